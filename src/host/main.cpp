@@ -1,14 +1,16 @@
 // Process entry of the vexa program.
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
-#include "host/version.h"
+#include "base/memory_pools.h"
+#include "host/tool_commands.h"
 
 int main(int argc, char** argv) {
-    if (argc > 1 && (std::strcmp(argv[1], "--version") == 0)) {
-        std::printf("vexa %s\n", vexa::vexaVersion());
-        return 0;
-    }
-    std::puts("usage: vexa [MOVIE] | info MOVIE | run MOVIE [options] | projector MOVIE -o OUT");
-    return argc > 1 && std::strcmp(argv[1], "--help") == 0 ? 0 : 1;
+    vexa::allocatorInit();
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    int status = vexa::runVexa(arguments, stdout, stderr);
+    std::fflush(stdout);
+    vexa::allocatorShutdown();
+    return status;
 }

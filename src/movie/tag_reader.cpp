@@ -4,8 +4,13 @@ namespace vexa {
 
 uint8_t TagReader::readU8() {
     uint8_t value = inside(pos) ? data[pos] : 0;
-    pos++;
+    if (pos < kNoLimit) pos++;  // saturates instead of overflowing
     return value;
+}
+
+void TagReader::skip(int32_t count) {
+    int64_t moved = int64_t{pos} + count;
+    pos = moved > kNoLimit ? kNoLimit : moved < -kNoLimit ? -kNoLimit : static_cast<int32_t>(moved);
 }
 
 uint16_t TagReader::readU16() {
@@ -130,13 +135,13 @@ PackedRGBA TagReader::readPackedRGBA() {
 
 std::string_view TagReader::stringInPlace() {
     if (!inside(pos)) {
-        pos++;
+        if (pos < kNoLimit) pos++;
         return {};
     }
     int32_t start = pos;
     while (pos < size && data[pos] != 0) pos++;
     std::string_view text(reinterpret_cast<const char*>(data + start), static_cast<size_t>(pos - start));
-    pos++;  // past the zero byte
+    if (pos < kNoLimit) pos++;  // past the zero byte
     return text;
 }
 
@@ -147,9 +152,10 @@ std::string TagReader::copyString() { return std::string(stringInPlace()); }
 std::optional<std::string_view> TagReader::stringInPlaceLimited() {
     if (pos < 0 || pos > limit) return std::nullopt;
     int32_t end = limit < size ? limit : size;
+    if (pos >= end) return std::string_view();  // nothing readable before the limit
     int32_t start = pos;
     while (pos < end && data[pos] != 0) pos++;
-    std::string_view text(reinterpret_cast<const char*>(data + start), static_cast<size_t>(pos > start ? pos - start : 0));
+    std::string_view text(reinterpret_cast<const char*>(data + start), static_cast<size_t>(pos - start));
     if (pos < end) pos++;  // past the zero byte
     return text;
 }

@@ -42,7 +42,8 @@ struct TagReader {
     int8_t readS8() { return static_cast<int8_t>(readU8()); }
     int16_t readS16() { return static_cast<int16_t>(readU16()); }
     int32_t readS32() { return static_cast<int32_t>(readU32()); }
-    void skip(int32_t count) { pos += count; }
+    // Moves pos; saturates at the ends of the int32 range.
+    void skip(int32_t count);
 
     // Bit fields, most significant bit first. n < 0 gives 0 and consumes nothing.
     void resetBits() { bitCount = 0; }

@@ -1,0 +1,109 @@
+#include "host/movie_info.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "base/byte_string.h"
+#include "host/tag_names.h"
+#include "movie/movie_stream.h"
+#include "movie/tag_reader.h"
+
+namespace vexa {
+
+namespace {
+
+constexpr int32_t kSpriteCode = 39;
+constexpr int32_t kEndCode = 0;
+// Sprite bodies nested deeper than this are listed as one line, not opened.
+constexpr size_t kDeepestListedSprite = 8;
+
+void appendIndent(ByteString& out, size_t depth) {
+    for (size_t i = 0; i < depth; ++i) out.append("  ");
+}
+
+void listTags(const MovieStream& stream, ByteString& out) {
+    TagReader walk = stream.reader(stream.firstTagPos);
+    std::vector<int32_t> spriteEnds;  // ends of the sprite bodies being listed, innermost last
+    for (;;) {
+        int32_t end = spriteEnds.empty() ? stream.totalLength : spriteEnds.back();
+        if (!spriteEnds.empty() && walk.pos >= end) {
+            walk.pos = end;
+            spriteEnds.pop_back();
+            continue;
+        }
+        walk.limit = end;
+        int32_t code = walk.nextTagHeader(std::min(stream.received, end));
+        if (code == kTagNotYet) {
+            // Inside a sprite that has fully arrived: stray bytes before its end.
+            if (spriteEnds.empty() || end > stream.received) return;
+            walk.pos = end;
+            spriteEnds.pop_back();
+            continue;
+        }
+        appendIndent(out, spriteEnds.size());
+        if (code == kTagEnd) {
+            out.format("corrupt tag header at offset %d\n", walk.pos);
+            if (spriteEnds.empty()) return;
+            walk.pos = end;
+            spriteEnds.pop_back();
+            continue;
+        }
+        int32_t bodyLength = walk.tagEnd - walk.pos;
+        out.format("%d %d %s %d\n", walk.tagStart, code, tagName(code), bodyLength);
+        if (code == kSpriteCode && bodyLength >= 4 && spriteEnds.size() < kDeepestListedSprite) {
+            spriteEnds.push_back(walk.tagEnd);
+            walk.pos += 4;  // sprite id and frame count
+            continue;
+        }
+        if (code == kEndCode) {
+            if (spriteEnds.empty()) return;
+            walk.pos = end;
+            spriteEnds.pop_back();
+            continue;
+        }
+        walk.pos = walk.tagEnd;
+    }
+}
+
+}  // namespace
+
+std::string movieReadProblem(const MovieStream& stream) {
+    if (stream.headerCount < kMovieHeaderSize)
+        return formatText("too short for a movie header (%d bytes)", stream.headerCount);
+    if (stream.status == kMovieOutOfMemory) return "not enough memory for the movie";
+    if (stream.status == kMovieBadHeader) {
+        std::string_view signature(reinterpret_cast<const char*>(stream.headerBytes), 3);
+        if (signature != "KVX" && signature != "ZVX") return "not a VXB movie (wrong signature)";
+        uint32_t length = stream.declaredLength();
+        if (length < kMovieHeaderSize) return formatText("total length %d is below 8", length);
+        return formatText("total length %d is too large", static_cast<long long>(length));
+    }
+    return {};
+}
+
+std::string formatFrameRate(uint16_t eightEight) {
+    int32_t hundredths = (int32_t{eightEight} * 100 + 128) >> 8;
+    int32_t whole = hundredths / 100, fraction = hundredths % 100;
+    if (fraction == 0) return formatText("%d", whole);
+    if (fraction % 10 == 0) return formatText("%d.%d", whole, fraction / 10);
+    return formatText("%d.%2", whole, fraction);
+}
+
+std::string describeMovie(const MovieStream& stream) {
+    ByteString out;
+    std::string_view signature(reinterpret_cast<const char*>(stream.headerBytes), 3);
+    out.format("signature: %s\nversion: %d\nlength: %d\n", signature, stream.version, stream.totalLength);
+    if (stream.headerParsed) {
+        out.format("frame-size: %dx%d\n", stream.widthPixels(), stream.heightPixels());
+        out.format("frame-rate: %s\n", formatFrameRate(static_cast<uint16_t>(stream.frameRate >> 8)));
+        out.format("frames: %d\n", stream.frameCount);
+        listTags(stream, out);
+    } else if (stream.complete()) {
+        out.format("corrupt header: frame size, rate and count do not fit in %d bytes\n", stream.totalLength);
+    }
+    if (!stream.complete()) out.format("incomplete: %d of %d bytes\n", stream.received, stream.totalLength);
+    return out.str();
+}
+
+}  // namespace vexa
