@@ -1,0 +1,14 @@
+#include "script/script_engine.h"
+
+#include "script/objects/script_object.h"
+
+namespace vexa {
+
+ScriptEngine::ScriptEngine() : codePage(&systemCodePage()) { internPlayerAtoms(atoms, names); }
+
+ScriptEngine::~ScriptEngine() {
+    destroyAllObjects(*this);
+    releasePlayerAtoms(names);
+}
+
+}  // namespace vexa

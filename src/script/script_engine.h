@@ -1,0 +1,53 @@
+// The script engine's per-player state: the atom table and player-wide atoms, the
+// version facts of the running code, the hooks to the interpreter and to clips, and
+// every live script object. The Player owns one.
+#pragma once
+
+#include <cstdint>
+
+#include "script/player_atoms.h"
+#include "script/script_hooks.h"
+#include "script/values/code_page.h"
+#include "script/values/name_atom.h"
+
+namespace vexa {
+
+struct ScriptObject;
+
+// Version facts of the code that runs now; the interpreter sets them for each block.
+struct RunningCode {
+    bool active = false;             // an action context is open
+    int codeVersion = 7;             // version byte of the movie holding the running code
+    bool legacyNumericMode = false;  // codeVersion 4 or lower, outside a function body
+    bool isCurrentMovieV7 = true;    // the running code's movie has version 7 or higher
+};
+
+struct ScriptEngine {
+    ScriptEngine();
+    ~ScriptEngine();  // ends every object, cycles included
+    ScriptEngine(const ScriptEngine&) = delete;
+    ScriptEngine& operator=(const ScriptEngine&) = delete;
+
+    AtomTable atoms;
+    PlayerAtoms names;
+    RunningCode running;
+    bool abort = false;  // stops the running script (prototype walks past their limit set it)
+    const CodePage* codePage;
+    FunctionCaller* caller = nullptr;
+    ClipBridge* clips = nullptr;
+
+    // Every live object, so that the engine can end them all.
+    ScriptObject* firstObject = nullptr;
+    uint32_t objectCount = 0;
+    // Objects whose counts reached zero while another was being destroyed.
+    ScriptObject* pendingDestroy = nullptr;
+    bool destroying = false;
+    bool tearingDown = false;
+};
+
+// Strings made now are legacy (code-page units): code of a movie of version 5 or lower runs.
+inline bool makesLegacyStrings(const ScriptEngine& engine) {
+    return engine.running.active && engine.running.codeVersion <= 5;
+}
+
+}  // namespace vexa

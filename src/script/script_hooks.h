@@ -1,0 +1,48 @@
+// The two narrow interfaces through which values and objects reach the rest of the
+// engine: calling script functions (the interpreter implements it) and the clip side of
+// objects (clip properties and target paths implement it).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "script/values/script_value.h"
+
+namespace vexa {
+
+struct ScriptEngine;
+struct ScriptObject;
+
+class FunctionCaller {
+public:
+    virtual ~FunctionCaller() = default;
+    // Calls function with `this` bound to thisObject (may be null) and returns its result;
+    // undefined when function is not callable or the call cannot run.
+    virtual ScriptValue callFunction(ScriptEngine& engine, ScriptObject* thisObject, const ScriptValue& function,
+                                     const ScriptValue* args, uint32_t argCount) = 0;
+};
+
+// What objects need from clips. Each operation has the behaviour of an engine without
+// clips as its default.
+class ClipBridge {
+public:
+    virtual ~ClipBridge() = default;
+    // The cross-movie access rule: may the running code touch this object?
+    virtual bool canAccess(ScriptEngine& engine, ScriptObject* object) { return true; }
+    // The clip with this dot-form target path, looked up from the root again.
+    virtual ScriptObject* findClipByPath(ScriptEngine& engine, std::string_view dotPath) { return nullptr; }
+    // The dot-form target path of a clip's object.
+    virtual std::string targetPath(ScriptEngine& engine, ScriptObject* clipObject) { return std::string(); }
+    // Clip-specific names (special names, levels, children, clip properties): true when
+    // the name means something on this clip, with its value in out.
+    virtual bool getClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name, ScriptValue& out) {
+        return false;
+    }
+    // Gives a clip's object without a prototype the MovieClip prototype; true when it did.
+    virtual bool attachClipPrototype(ScriptEngine& engine, ScriptObject* clipObject) { return false; }
+    // A variable of a clip was assigned or deleted: bound text fields follow it.
+    virtual void variableChanged(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name) {}
+};
+
+}  // namespace vexa

@@ -1,0 +1,85 @@
+#include "script/values/code_page.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <iconv.h>
+
+namespace vexa {
+namespace {
+
+constexpr const char* kDefaultCodePage = "WINDOWS-1252";
+
+// Converts with an iconv descriptor, replacing each byte that fails by '?'.
+std::string convert(const char* to, const char* from, std::string_view text, bool fromUtf8) {
+    std::string out;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char buffer[256];
+    while (inLeft > 0) {
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<size_t>(dst - buffer));
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+            out.push_back('?');
+            // Skip the byte that does not convert, with its continuation bytes for UTF-8.
+            do {
+                ++in;
+                --inLeft;
+            } while (fromUtf8 && inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+bool loadCodePage(const char* name, CodePage& out) {
+    iconv_t cd = iconv_open("UTF-16LE", name);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    CodePage page;
+    page.name = name;
+    // A lead byte is one that iconv reports as the start of an incomplete sequence.
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        char single = static_cast<char>(b);
+        char* in = &single;
+        size_t inLeft = 1;
+        char buffer[16];
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
+        if (r == static_cast<size_t>(-1) && errno == EINVAL) {
+            page.leadByte[b] = true;
+            page.hasLeadBytes = true;
+        }
+    }
+    iconv_close(cd);
+    out = page;
+    return true;
+}
+
+const CodePage& systemCodePage() {
+    static const CodePage page = [] {
+        CodePage p;
+        const char* wanted = std::getenv("VEXA_CODEPAGE");
+        if (wanted && *wanted && loadCodePage(wanted, p)) return p;
+        if (!loadCodePage(kDefaultCodePage, p)) p.name = kDefaultCodePage;
+        return p;
+    }();
+    return page;
+}
+
+std::string codePageToUtf8(const CodePage& page, std::string_view text) {
+    return convert("UTF-8", page.name.c_str(), text, false);
+}
+
+std::string utf8ToCodePage(const CodePage& page, std::string_view text) {
+    return convert(page.name.c_str(), "UTF-8", text, true);
+}
+
+}  // namespace vexa

@@ -1,0 +1,173 @@
+// The tagged 16-byte value that the interpreter's stack, property slots and built-in
+// methods hold: a number, boolean, string, object, movie clip, null or undefined.
+#pragma once
+
+#include <cstdint>
+
+#include "script/values/name_atom.h"
+#include "script/values/script_string.h"
+
+namespace vexa {
+
+struct ScriptObject;
+struct ClipHandle;
+
+// The order is fixed: it indexes the table of kind names that typeOf returns.
+enum class ValueKind : uint32_t {
+    Number = 0,
+    Boolean = 1,
+    String = 2,
+    Object = 3,
+    MovieClip = 4,
+    Null = 5,
+    Undefined = 6,
+};
+
+// Counted references held by values, defined with the objects and clip handles.
+void retainObjectScriptRef(ScriptObject* object);
+void releaseObjectScriptRef(ScriptObject* object);
+void retainClipHandle(ClipHandle* handle);
+void releaseClipHandle(ClipHandle* handle);
+
+class ScriptValue {
+public:
+    ScriptValue() noexcept : kindAndCache_(static_cast<uintptr_t>(ValueKind::Undefined)) { payload_.bits = 0; }
+    ScriptValue(const ScriptValue& other) noexcept : kindAndCache_(other.kindAndCache_), payload_(other.payload_) {
+        retainAll();
+    }
+    ScriptValue(ScriptValue&& other) noexcept : kindAndCache_(other.kindAndCache_), payload_(other.payload_) {
+        other.kindAndCache_ = static_cast<uintptr_t>(ValueKind::Undefined);
+        other.payload_.bits = 0;
+    }
+    ~ScriptValue() {
+        if (ownsSomething()) releaseAll();
+    }
+    ScriptValue& operator=(const ScriptValue& other) noexcept {
+        if (!ownsSomething() && !other.ownsSomething()) {  // numbers, booleans, null, undefined
+            kindAndCache_ = other.kindAndCache_;
+            payload_ = other.payload_;
+            return *this;
+        }
+        if (this != &other) {
+            ScriptValue copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    ScriptValue& operator=(ScriptValue&& other) noexcept {
+        if (this != &other) {
+            ScriptValue taken(static_cast<ScriptValue&&>(other));
+            swap(taken);
+        }
+        return *this;
+    }
+    void swap(ScriptValue& other) noexcept {
+        uintptr_t k = kindAndCache_;
+        kindAndCache_ = other.kindAndCache_;
+        other.kindAndCache_ = k;
+        Payload p = payload_;
+        payload_ = other.payload_;
+        other.payload_ = p;
+    }
+
+    static ScriptValue number(double value) {
+        ScriptValue v(ValueKind::Number);
+        v.payload_.number = value;
+        return v;
+    }
+    static ScriptValue boolean(bool value) {
+        ScriptValue v(ValueKind::Boolean);
+        v.payload_.boolean = value ? 1 : 0;
+        return v;
+    }
+    static ScriptValue null() { return ScriptValue(ValueKind::Null); }
+    static ScriptValue undefined() { return ScriptValue(); }
+    // Takes over the caller's reference (null is the empty string).
+    static ScriptValue adoptString(ScriptString* body) {
+        ScriptValue v(ValueKind::String);
+        v.payload_.string = body;
+        return v;
+    }
+    static ScriptValue string(ScriptString* body) {
+        retainString(body);
+        return adoptString(body);
+    }
+    // A null object gives the null value.
+    static ScriptValue object(ScriptObject* object) {
+        if (!object) return null();
+        retainObjectScriptRef(object);
+        ScriptValue v(ValueKind::Object);
+        v.payload_.object = object;
+        return v;
+    }
+    static ScriptValue clip(ClipHandle* handle) {
+        if (!handle) return null();
+        retainClipHandle(handle);
+        ScriptValue v(ValueKind::MovieClip);
+        v.payload_.clip = handle;
+        return v;
+    }
+
+    ValueKind kind() const { return static_cast<ValueKind>(kindAndCache_ & kKindMask); }
+    bool isNumber() const { return kind() == ValueKind::Number; }
+    bool isBoolean() const { return kind() == ValueKind::Boolean; }
+    bool isString() const { return kind() == ValueKind::String; }
+    bool isObject() const { return kind() == ValueKind::Object; }
+    bool isClip() const { return kind() == ValueKind::MovieClip; }
+    bool isNull() const { return kind() == ValueKind::Null; }
+    bool isUndefined() const { return kind() == ValueKind::Undefined; }
+
+    // Payloads; only meaningful for the matching kind.
+    double asNumber() const { return payload_.number; }
+    bool asBoolean() const { return payload_.boolean != 0; }
+    ScriptString* stringBody() const { return payload_.string; }
+    ScriptObject* asObject() const { return payload_.object; }
+    ClipHandle* asClip() const { return payload_.clip; }
+
+    // The cached property-name form; released whenever the value changes.
+    NameAtom* nameCache() const { return reinterpret_cast<NameAtom*>(kindAndCache_ & ~kKindMask); }
+    void setNameCache(NameAtom* atom) {
+        retainAtom(atom);
+        NameAtom* old = nameCache();
+        kindAndCache_ = (kindAndCache_ & kKindMask) | reinterpret_cast<uintptr_t>(atom);
+        releaseAtom(old);
+    }
+
+private:
+    static constexpr uintptr_t kKindMask = 7;  // atoms are at least 8-byte aligned
+
+    union Payload {
+        double number;
+        int32_t boolean;
+        ScriptString* string;
+        ScriptObject* object;
+        ClipHandle* clip;
+        uint64_t bits;
+    };
+
+    explicit ScriptValue(ValueKind kind) : kindAndCache_(static_cast<uintptr_t>(kind)) { payload_.bits = 0; }
+
+    // Strings, objects and clips own a reference, and so does a name cache.
+    bool ownsSomething() const {
+        uintptr_t k = kindAndCache_ & kKindMask;
+        return (k - 2u) <= 2u || (kindAndCache_ & ~kKindMask) != 0;
+    }
+    void retainAll() {
+        if (!ownsSomething()) return;
+        retainAtom(nameCache());
+        switch (kind()) {
+            case ValueKind::String: retainString(payload_.string); break;
+            case ValueKind::Object: retainObjectScriptRef(payload_.object); break;
+            case ValueKind::MovieClip: retainClipHandle(payload_.clip); break;
+            default: break;
+        }
+    }
+    void releaseAll();
+
+    uintptr_t kindAndCache_;
+    Payload payload_;
+};
+
+static_assert(sizeof(ScriptValue) == 16, "a script value is 16 bytes");
+
+}  // namespace vexa
