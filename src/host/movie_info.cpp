@@ -5,16 +5,14 @@
 #include <vector>
 
 #include "base/byte_string.h"
-#include "host/tag_names.h"
 #include "movie/movie_stream.h"
+#include "movie/tag_codes.h"
 #include "movie/tag_reader.h"
 
 namespace vexa {
 
 namespace {
 
-constexpr int32_t kSpriteCode = 39;
-constexpr int32_t kEndCode = 0;
 // Sprite bodies nested deeper than this are listed as one line, not opened.
 constexpr size_t kDeepestListedSprite = 8;
 
@@ -23,7 +21,7 @@ void appendIndent(ByteString& out, size_t depth) {
 }
 
 void listTags(const MovieStream& stream, ByteString& out) {
-    TagReader walk = stream.reader(stream.firstTagPos);
+    TagReader walk = stream.readerAt(stream.firstTagPos);
     std::vector<int32_t> spriteEnds;  // ends of the sprite bodies being listed, innermost last
     for (;;) {
         int32_t end = spriteEnds.empty() ? stream.totalLength : spriteEnds.back();
@@ -51,12 +49,12 @@ void listTags(const MovieStream& stream, ByteString& out) {
         }
         int32_t bodyLength = walk.tagEnd - walk.pos;
         out.format("%d %d %s %d\n", walk.tagStart, code, tagName(code), bodyLength);
-        if (code == kSpriteCode && bodyLength >= 4 && spriteEnds.size() < kDeepestListedSprite) {
+        if (code == tagSprite && bodyLength >= 4 && spriteEnds.size() < kDeepestListedSprite) {
             spriteEnds.push_back(walk.tagEnd);
             walk.pos += 4;  // sprite id and frame count
             continue;
         }
-        if (code == kEndCode) {
+        if (code == tagEnd) {
             if (spriteEnds.empty()) return;
             walk.pos = end;
             spriteEnds.pop_back();

@@ -8,6 +8,7 @@
 #include "host/movie_file.h"
 #include "host/movie_info.h"
 #include "host/projector_file.h"
+#include "host/run_tool.h"
 #include "host/version.h"
 #include "movie/player.h"
 
@@ -21,6 +22,8 @@ const char kUsage[] =
     "  vexa info MOVIE                  print the header, then one line per tag\n"
     "  vexa run MOVIE [options]         play headless; trace output goes to stdout, one line per call\n"
     "      --frames N                   frame ticks to run (default: the movie's frame count)\n"
+    "      --bytes-per-tick K           stream the file in, K bytes before each tick\n"
+    "      --dump-tree                  print the display tree after the last tick\n"
     "      --png FILE                   write the stage after the last tick as a PNG\n"
     "      --png-dir DIR                write every tick's stage as DIR/frame-0001.png, ...\n"
     "      --size WxH                   client size in pixels (default: the movie's size)\n"
@@ -97,22 +100,22 @@ int projectorCommand(const std::vector<std::string>& arguments, std::FILE* err) 
     return kExitDone;
 }
 
-// The player without its window: loads the movie named on the command line, or the one
+// The player without a display: loads the movie named on the command line, or the one
 // appended to the program, and lists it.
 int playCommand(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
     Player player;
     MovieStream& movie = player.rootMovie();
     if (!arguments.empty()) {
         std::string location = movieLocation(joinArguments(arguments));
-        std::fprintf(err, "vexa: the player window is not built yet; listing the movie instead\n");
+        std::fprintf(err, "vexa: no display to open the player window on; listing the movie instead\n");
         if (!loadForTool(location, movie, err)) return kExitUnreadable;
         return printInfo(movie, out);
     }
     if (!loadAppendedMovie(movie)) {
-        std::fprintf(err, "vexa: no movie named and none appended; the player window is not built yet\n");
+        std::fprintf(err, "vexa: no movie named and none appended, and no display to open the player window on\n");
         return kExitUsage;
     }
-    std::fprintf(err, "vexa: the player window is not built yet; listing the appended movie instead\n");
+    std::fprintf(err, "vexa: no display to open the player window on; listing the appended movie instead\n");
     std::string problem = movieReadProblem(movie);
     if (!problem.empty()) {
         std::fprintf(err, "vexa: appended movie: %s\n", problem.c_str());
@@ -138,10 +141,7 @@ int runVexa(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         }
         if (word == "info") return infoCommand(arguments, out, err);
         if (word == "projector") return projectorCommand(arguments, err);
-        if (word == "run") {
-            std::fprintf(err, "vexa: run is not built yet\n");
-            return kExitUsage;
-        }
+        if (word == "run") return runTool(arguments, out, err);
     }
     return playCommand(arguments, out, err);
 }

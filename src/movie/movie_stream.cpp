@@ -8,12 +8,13 @@
 
 #include "base/memory_pools.h"
 #include "movie/player.h"
+#include "movie/tag_codes.h"
+#include "movie/tag_dispatch.h"
 
 namespace vexa {
 
 namespace {
 
-constexpr int32_t kShowFrameCode = 1;
 // The header is parsed once more than this many bytes are present (enough for frame
 // RECT fields of up to 16 bits) or the whole movie is there.
 constexpr int32_t kHeaderParseThreshold = 20;
@@ -85,9 +86,15 @@ bool sharedBufferGrow(SharedMovieBuffer* buffer, int64_t capacity) {
 
 // ---- the stream ------------------------------------------------------------------
 
-MovieStream::MovieStream(Player* owner) : player(owner) {}
+MovieStream::MovieStream(Player* owner) : player(owner) {
+    stream = this;
+    playing = true;
+    if (player) displayList = &player->displayList;
+}
 
 MovieStream::~MovieStream() {
+    if (player) player->forgetMovie(*this);
+    dictionary.clear();
     releaseInflater();
     sharedBufferRelease(sharedBuffer);
 }
@@ -98,7 +105,7 @@ uint32_t MovieStream::declaredLength() const {
 
 bool MovieStream::isRoot() const { return player && player->isRootMovie(*this); }
 
-TagReader MovieStream::reader(int32_t position) const { return TagReader(buffer(), capacity(), version, position); }
+TagReader MovieStream::readerAt(int32_t position) const { return TagReader(buffer(), capacity(), version, position); }
 
 int32_t MovieStream::widthPixels() const {
     if (!frameSizeKnown()) return 0;
@@ -118,7 +125,33 @@ void MovieStream::releaseInflater() {
     inflater = nullptr;
 }
 
+void MovieStream::resetTimeline() {
+    reader = TagReader();
+    firstTagPos = 0;
+    length = 0;
+    frameCount = 0;
+    currentFrame = -1;
+    atEnd = false;
+    playing = true;
+    loop = true;
+    seeking = false;
+    skipNextAdvance = false;
+    unloaded = false;
+    label = std::string_view();
+    labelFrame = -1;
+    clip = nullptr;
+}
+
 void MovieStream::reset() {
+    // Instances of this movie's characters, aliases naming them and queued actions go
+    // first: they point into the dictionary and the buffer.
+    if (player) player->forgetMovie(*this);
+    dictionary.clear();
+    importWait = ImportWait();
+    jpegTables = MovieBytes();
+    domain = nullptr;
+    loadEventFired = false;
+    resetTimeline();
     // While scripts run the free will have to wait for the deferred-free list; that
     // list comes with the interpreter.
     releaseInflater();
@@ -135,8 +168,6 @@ void MovieStream::reset() {
     frameRect = Rect{};
     frameRate = 0;
     frameInterval = 0;
-    frameCount = 0;
-    firstTagPos = 0;
     scanPos = 0;
     lastLoadedFrame = -1;
     dataMode = false;
@@ -164,6 +195,8 @@ bool MovieStream::shareMovieOf(const MovieStream& source) {
     frameInterval = source.frameInterval;
     frameCount = source.frameCount;
     firstTagPos = source.firstTagPos;
+    reader = readerAt(firstTagPos);
+    reader.limit = totalLength;
     scanPos = source.scanPos;
     lastLoadedFrame = source.lastLoadedFrame;
     url = source.url;
@@ -208,8 +241,9 @@ bool MovieStream::collectHeader(const uint8_t*& bytes, size_t& count) {
     compressed = headerBytes[0] == 'Z';
     version = headerBytes[3];
     caseSensitive = version >= 7;
-    // The URL's conversion between the legacy code page and UTF-8 for the new version,
-    // and the registration with the security-domain table, come with the URL requests.
+    // The URL's conversion between the legacy code page and UTF-8 for the new version
+    // comes with the URL requests.
+    if (player && levelNumber != kBootstrapLevel) domain = player->registerDomain(url, version);
 
     int32_t length = static_cast<int32_t>(declaredLength());
     if (length < kMovieHeaderSize) {
@@ -323,7 +357,7 @@ bool MovieStream::parseHeader() {
     int32_t rectBits = 5 + 4 * (buffer()[kMovieHeaderSize] >> 3);
     int32_t needed = kMovieHeaderSize + (rectBits + 7) / 8 + 4;
     if (received < needed || (received <= kHeaderParseThreshold && !complete())) return false;
-    TagReader header = reader(kMovieHeaderSize);
+    TagReader header = readerAt(kMovieHeaderSize);
     frameRect = header.readRect();
     uint16_t rate = header.readU16();
     frameRate = int32_t{rate} << 8;
@@ -331,6 +365,10 @@ bool MovieStream::parseHeader() {
     frameCount = header.readU16();
     firstTagPos = scanPos = header.pos;
     headerParsed = true;
+    // The main timeline starts before its first frame.
+    reader = readerAt(firstTagPos);
+    reader.limit = totalLength;
+    currentFrame = -1;
     return true;
 }
 
@@ -344,7 +382,7 @@ void MovieStream::scanArrived() {
         lastLoadedFrame = kAllFramesLoaded;
         return;
     }
-    TagReader walk = reader(scanPos);
+    TagReader walk = readerAt(scanPos);
     walk.limit = totalLength;
     for (;;) {
         int32_t code = walk.nextTagHeader(received);
@@ -356,22 +394,45 @@ void MovieStream::scanArrived() {
         }
         scanPos = walk.tagEnd;
         walk.pos = walk.tagEnd;
-        if (code == kShowFrameCode) {
+        if (code == tagShowFrame) {
             lastLoadedFrame++;
-            // The data clip event of the movie's root clip comes with the clip events.
+            if (clip && displayList) raiseClipEvent(*displayList, *clip, kClipEventData);
         }
     }
 }
 
 void MovieStream::processArrived() {
-    if (status != kMovieOk || !headerParsed) return;
+    if (status != kMovieOk || !headerParsed || !player) return;
     if (isRoot()) {
-        // Building frame 0 and the start steps (quality, mouse, layout, redraw, queued
-        // actions) come with the timeline; here the start condition is decided.
-        if (!player->started && firstFrameArrived()) player->started = true;
+        if (!player->started) startRootMovie();
+    } else if (definitionsOnly) {
+        dispatchDefinitions(*this);
+    } else if (!loadEventFired && firstFrameArrived()) {
+        loadEventFired = true;
+        // A movie that plays inside a clip of its own size reports its size here once
+        // movies load into clips.
+        if (clip && displayList) raiseClipEvent(*displayList, *clip, kClipEventLoad);
     }
-    // Other movies fire their root clip's load event once their first frame is there;
-    // that comes with the clip events.
+    // Movies waiting to import from this one can bind once it is complete.
+    if (complete()) player->resolveImports();
+}
+
+void MovieStream::startRootMovie() {
+    // A compressed movie waits for its first complete frame; an uncompressed one builds
+    // as much of frame 0 as is there.
+    if (compressed && !firstFrameArrived()) {
+        if (displayList) displayList->invalidateAll();
+        return;
+    }
+    int32_t result = seekFrame(*this, 0, false);
+    if (!compressed && result == kTimelineDataMissing && !complete()) {
+        if (displayList) displayList->invalidateAll();
+        return;
+    }
+    player->started = true;
+    // Automatic quality, the mouse position and the stage layout are the host's and the
+    // composition's; the queued actions run here once the interpreter exists.
+    if (displayList) displayList->invalidateAll();
 }
 
 }  // namespace vexa

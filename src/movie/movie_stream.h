@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <string>
 
+#include "movie/character_dictionary.h"
 #include "movie/tag_reader.h"
+#include "movie/timeline_thread.h"
 #include "render/geometry_types.h"
 
 namespace vexa {
 
 class Player;
+struct SecurityDomain;
 
 // status values
 constexpr int32_t kMovieOk = 0;
@@ -44,7 +47,19 @@ bool sharedBufferGrow(SharedMovieBuffer* buffer, int64_t capacity);
 
 struct Inflater;
 
-class MovieStream {
+// An import tag the movie waits on: the source is the level or library with the
+// number; the tag's body is kept for binding once the source has arrived.
+struct ImportWait {
+    int32_t number = -1;      // -1: not waiting
+    bool library = false;
+    int32_t tagBodyPos = 0;
+    int32_t tagEnd = 0;
+    bool binding = false;     // a bind attempt is running (imports may chain)
+    bool waiting() const { return number >= 0; }
+};
+
+// A movie is also its own main timeline.
+class MovieStream : public TimelineThread {
 public:
     explicit MovieStream(Player* owner = nullptr);
     ~MovieStream();
@@ -82,7 +97,9 @@ public:
     uint8_t* buffer() const { return sharedBuffer ? sharedBuffer->bytes : nullptr; }
     int32_t capacity() const { return sharedBuffer ? sharedBuffer->capacity : 0; }
     // A cursor over the whole buffer (size = capacity) at position.
-    TagReader reader(int32_t position) const;
+    TagReader readerAt(int32_t position) const;
+    // A movie pushed for a script object as plain data, with frame tags always run.
+    bool rawLoad() const { return dataMode; }
 
     Player* player = nullptr;
     SharedMovieBuffer* sharedBuffer = nullptr;
@@ -99,8 +116,7 @@ public:
     Rect frameRect;                // twips
     int32_t frameRate = 0;         // 16.16 frames per second
     int32_t frameInterval = 0;     // milliseconds per frame
-    int32_t frameCount = 0;
-    int32_t firstTagPos = 0;
+    // frameCount and firstTagPos are the main timeline's.
     int32_t scanPos = 0;
     int32_t lastLoadedFrame = -1;
     std::string url;
@@ -110,6 +126,16 @@ public:
     bool dataIsMovie = false;
     int32_t expectedLength = 0;
 
+    CharacterDictionary dictionary;
+    int32_t levelNumber = 0;       // for a library: the number it was requested under
+    bool definitionsOnly = false;  // an import library: main-timeline frame tags do not run
+    MovieStream* nextInList = nullptr;  // next level or library of the Player's lists
+    SecurityDomain* domain = nullptr;
+    ImportWait importWait;
+    MovieBytes jpegTables;         // the first tagJpegTables body, for the bitmap code
+    bool loadEventFired = false;   // a non-root movie's first frame has been announced
+    bool definitionsBusy = false;  // dispatchDefinitions is running
+
 private:
     bool collectHeader(const uint8_t*& bytes, size_t& count);
     void appendMovieBytes(const uint8_t* bytes, size_t count);
@@ -117,6 +143,8 @@ private:
     void scanArrived();
     bool parseHeader();
     void releaseInflater();
+    void resetTimeline();
+    void startRootMovie();
 };
 
 }  // namespace vexa

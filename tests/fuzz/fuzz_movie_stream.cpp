@@ -63,7 +63,7 @@ void readBody(TagReader reader) {
 
 void walkTags(const MovieStream& stream) {
     if (!stream.headerParsed) return;
-    TagReader walk = stream.reader(stream.firstTagPos);
+    TagReader walk = stream.readerAt(stream.firstTagPos);
     walk.limit = stream.totalLength;
     for (int steps = 0; steps < 100000; ++steps) {
         int32_t code = walk.nextTagHeader(stream.received);

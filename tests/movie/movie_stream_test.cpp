@@ -189,7 +189,7 @@ TEST(MovieStream, ZlibStreamEndingEarlyKeepsTheCompleteFrames) {
     EXPECT_EQ(bufferBytes(stream, stream.received),
               std::vector<uint8_t>(movie.image.begin(), movie.image.begin() + stream.received));
     // Bytes that never arrived read as zero.
-    TagReader reader = stream.reader(0);
+    TagReader reader = stream.readerAt(0);
     EXPECT_EQ(reader.size, stream.capacity());
     for (int32_t at = stream.received; at < stream.capacity(); ++at) ASSERT_EQ(stream.buffer()[at], 0) << at;
 }

@@ -1,0 +1,150 @@
+#include "host/run_tool.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "host/display_tree_dump.h"
+#include "host/tool_commands.h"
+#include "host/movie_info.h"
+#include "movie/movie_stream.h"
+#include "platform/headless/headless_host.h"
+
+namespace vexa {
+
+namespace {
+
+// A count option: a whole number from minimum up.
+bool parseCount(std::string_view text, int64_t minimum, int64_t& value) {
+    int64_t parsed = 0;
+    auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (problem != std::errc() || end != text.data() + text.size() || parsed < minimum) return false;
+    value = parsed;
+    return true;
+}
+
+struct RunOption {
+    const char* name;
+    bool takesValue;
+    // Stores the value; false when it is not acceptable.
+    bool (*apply)(RunOptions& options, std::string_view value);
+    const char* valueProblem;
+};
+
+const RunOption kRunOptions[] = {
+    {"--frames", true, [](RunOptions& o, std::string_view v) { return parseCount(v, 0, o.frames); },
+     "--frames takes a whole number of ticks"},
+    {"--bytes-per-tick", true, [](RunOptions& o, std::string_view v) { return parseCount(v, 1, o.bytesPerTick); },
+     "--bytes-per-tick takes a whole number above 0"},
+    {"--dump-tree", false, [](RunOptions& o, std::string_view) { return o.dumpTree = true; }, ""},
+};
+
+const RunOption* findOption(std::string_view name) {
+    for (const RunOption& option : kRunOptions) {
+        if (name == option.name) return &option;
+    }
+    return nullptr;
+}
+
+// The whole file; errno on failure.
+int readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return errno;
+    uint8_t piece[64 * 1024];
+    int error = 0;
+    for (;;) {
+        ssize_t got = read(file, piece, sizeof piece);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        bytes.insert(bytes.end(), piece, piece + got);
+    }
+    close(file);
+    return error;
+}
+
+}  // namespace
+
+bool parseRunOptions(const std::vector<std::string>& arguments, RunOptions& options, std::string& error) {
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        if (word.size() > 1 && word[0] == '-') {
+            const RunOption* option = findOption(word);
+            if (!option) {
+                error = "unknown run option " + word;
+                return false;
+            }
+            std::string_view value;
+            if (option->takesValue) {
+                if (i + 1 >= arguments.size()) {
+                    error = std::string(option->name) + " needs a value";
+                    return false;
+                }
+                value = arguments[++i];
+            }
+            if (!option->apply(options, value)) {
+                error = option->valueProblem;
+                return false;
+            }
+        } else if (options.movie.empty()) {
+            options.movie = word;
+        } else {
+            error = "run takes one movie";
+            return false;
+        }
+    }
+    if (options.movie.empty()) {
+        error = "run needs a movie";
+        return false;
+    }
+    return true;
+}
+
+int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
+    RunOptions options;
+    std::string error;
+    if (!parseRunOptions(arguments, options, error)) {
+        std::fprintf(err, "vexa: %s (see vexa --help)\n", error.c_str());
+        return kExitUsage;
+    }
+    std::vector<uint8_t> file;
+    if (int problem = readWholeFile(options.movie, file)) {
+        std::fprintf(err, "vexa: cannot read %s: %s\n", options.movie.c_str(), std::strerror(problem));
+        return kExitUnreadable;
+    }
+    {
+        // Header problems and the frame count, from a look at the whole file.
+        MovieStream look;
+        look.pushBytes(file.data(), file.size());
+        std::string problem = movieReadProblem(look);
+        if (!problem.empty()) {
+            std::fprintf(err, "vexa: %s: %s\n", options.movie.c_str(), problem.c_str());
+            return kExitUnreadable;
+        }
+        if (options.frames < 0) options.frames = look.headerParsed ? look.frameCount : 0;
+    }
+
+    HeadlessHost host;
+    MovieStream& movie = host.rootMovie();
+    movie.url = options.movie;
+    size_t sent = 0;
+    for (int64_t tick = 0; tick < options.frames && !host.quitReceived; ++tick) {
+        size_t piece = options.bytesPerTick > 0 ? static_cast<size_t>(options.bytesPerTick) : file.size();
+        piece = std::min(piece, file.size() - sent);
+        if (piece > 0 || sent == 0) movie.pushBytes(file.data() + sent, piece);
+        sent += piece;
+        host.tick();
+    }
+    if (options.dumpTree) {
+        std::string tree = dumpDisplayTree(host);
+        std::fwrite(tree.data(), 1, tree.size(), out);
+    }
+    return kExitDone;
+}
+
+}  // namespace vexa

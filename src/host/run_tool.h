@@ -1,0 +1,25 @@
+// `vexa run MOVIE [options]`: plays a movie headless for a number of ticks of the
+// virtual clock, optionally streaming it in as a slow network would.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+struct RunOptions {
+    std::string movie;
+    int64_t frames = -1;         // -1: the movie's frame count
+    int64_t bytesPerTick = 0;    // 0: the whole file before the first tick
+    bool dumpTree = false;
+};
+
+// Parses the arguments after "run"; on failure error says why.
+bool parseRunOptions(const std::vector<std::string>& arguments, RunOptions& options, std::string& error);
+
+// The run tool; arguments[0] is "run". Returns the exit status.
+int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err);
+
+}  // namespace vexa

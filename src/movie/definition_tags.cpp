@@ -1,0 +1,224 @@
+// The definition tags: each records a character in the movie's dictionary by
+// reference into the buffer, with the few fields that are read at once.
+#include <new>
+
+#include "base/memory_pools.h"
+#include "movie/character_dictionary.h"
+#include "movie/display_list.h"
+#include "movie/movie_stream.h"
+#include "movie/player.h"
+#include "movie/tag_codes.h"
+#include "movie/tag_handlers.h"
+
+namespace vexa {
+
+namespace {
+
+// The rest of the tag from the cursor on.
+MovieBytes restOf(const TagReader& body) {
+    MovieBytes bytes;
+    bytes.pos = body.pos;
+    bytes.length = body.pos < body.tagEnd ? body.tagEnd - body.pos : 0;
+    return bytes;
+}
+
+// Reads the id and defines it; null when the id is taken (the first definition wins).
+CharacterDef* define(MovieStream& stream, TagReader& body, uint8_t kind, int32_t code) {
+    CharacterDef* entry = defineCharacter(stream, body.readU16());
+    if (!entry) return nullptr;
+    entry->kind = kind;
+    entry->tagCode = static_cast<uint8_t>(code);
+    return entry;
+}
+
+void defineWithBounds(MovieStream& stream, TagReader& body, uint8_t kind, int32_t code) {
+    CharacterDef* entry = define(stream, body, kind, code);
+    if (!entry) return;
+    entry->bounds = body.readRect();
+    if (kind == kindMorphShape) entry->morphEndBounds = body.readRect();
+    entry->data = restOf(body);
+}
+
+void defineBitmap(MovieStream& stream, TagReader& body, int32_t code) {
+    CharacterDef* entry = define(stream, body, kindBitmap, code);
+    if (!entry) return;
+    // 8 bytes before the byte after the id: the tag's start in the long header form
+    // that bitmap tags use. The bitmap code reads from 8 bytes in.
+    entry->data.pos = body.pos - 8;
+    entry->data.length = body.tagEnd - entry->data.pos;
+    entry->bitmapCache = nullptr;
+}
+
+void defineButton(MovieStream& stream, TagReader& body, int32_t code) {
+    CharacterDef* entry = define(stream, body, kindButton, code);
+    if (!entry) return;
+    if (code == tagButton2) entry->button.trackAsMenu = body.readU8();
+    entry->data = restOf(body);
+}
+
+// tagButtonSound and tagButtonCxform: only the first of each counts.
+void buttonExtra(MovieStream& stream, TagReader& body, int32_t code) {
+    CharacterDef* button = stream.dictionary.findOwn(body.readU16());
+    if (!button || button->kind != kindButton) return;
+    if (code == tagButtonSound && !button->button.soundsSet) {
+        button->button.sounds = restOf(body);
+        button->button.soundsSet = true;
+    } else if (code == tagButtonCxform && !button->button.colorTransformSet) {
+        button->button.colorTransform = restOf(body);
+        button->button.colorTransformSet = true;
+    }
+}
+
+void defineFont(MovieStream& stream, TagReader& body, int32_t code) {
+    CharacterDef* entry = define(stream, body, kindFont, code);
+    if (!entry) return;
+    if (code == tagFont2) {
+        entry->font.fontFlags = body.readU8();
+        uint8_t language = body.readU8();
+        if (stream.version <= 5) language = (entry->font.fontFlags & 0x40) ? 2 : 1;
+        entry->font.languageCode = language == 0 ? 1 : language;
+    }
+    // The font name, glyph count and offset table are read by the font code.
+    entry->data = restOf(body);
+}
+
+void fontInfo(MovieStream& stream, TagReader& body, int32_t code) {
+    CharacterDef* font = stream.dictionary.findOwn(body.readU16());
+    if (!font || font->kind != kindFont || font->font.infoSet) return;
+    font->font.info = restOf(body);
+    font->font.infoTagCode = static_cast<uint8_t>(code);
+    font->font.infoSet = true;
+    // The font code reads the name from the info body.
+}
+
+void defineEditText(MovieStream& stream, TagReader& body, int32_t code) {
+    CharacterDef* entry = define(stream, body, kindEditText, code);
+    if (!entry) return;
+    entry->bounds = body.readRect();
+    entry->data = restOf(body);
+    body.readU8();
+    uint8_t secondFlags = body.readU8();
+    // Without embedded outlines the field draws with device fonts.
+    if (!(secondFlags & 0x01) && stream.displayList) stream.displayList->usesDeviceFonts = true;
+}
+
+void defineSprite(MovieStream& stream, TagReader& body) {
+    CharacterDef* entry = define(stream, body, kindSprite, tagSprite);
+    if (!entry) return;
+    entry->sprite.frameCount = body.readU16();
+    entry->data = restOf(body);
+    entry->sprite.tagListLength = entry->data.length;
+    entry->sprite.initActionsDone = false;
+}
+
+void defineVideo(MovieStream& stream, TagReader& body) {
+    CharacterDef* entry = define(stream, body, kindVideoStream, tagVideoStream);
+    if (!entry) return;
+    VideoData& video = entry->video;
+    video.frameCount = body.readU16();
+    video.width = int32_t{body.readU16()} * 20;
+    video.height = int32_t{body.readU16()} * 20;
+    video.videoFlags = body.readU8();
+    video.codec = body.readU8();
+    video.currentFrame = -1;
+    if (video.frameCount > 0) {
+        void* table = engineAlloc(sizeof(MovieBytes) * video.frameCount);
+        if (table) video.frames = new (table) MovieBytes[video.frameCount]();
+        else video.frameCount = 0;
+    }
+    entry->data = restOf(body);
+}
+
+void jpegTables(MovieStream& stream, TagReader& body) {
+    // Only the first per movie counts; the bitmap code builds its decoder from it.
+    if (stream.jpegTables.pos != 0) return;
+    stream.jpegTables = restOf(body);
+}
+
+void scriptLimits(MovieStream& stream, TagReader& body) {
+    int32_t recursion = body.readU16();
+    int32_t seconds = body.readU16();
+    if (!stream.player) return;
+    stream.player->maxRecursion = recursion;
+    stream.player->scriptTimeoutMs = seconds * 1000;
+}
+
+}  // namespace
+
+void handleDefinitionTag(TimelineThread& thread, TagReader& body, int32_t code) {
+    MovieStream& stream = *thread.stream;
+    switch (code) {
+    case tagEnd:
+        thread.atEnd = true;
+        break;
+    case tagShape:
+    case tagShape2:
+    case tagShape3:
+        defineWithBounds(stream, body, kindShape, code);
+        break;
+    case tagMorphShape:
+        defineWithBounds(stream, body, kindMorphShape, code);
+        break;
+    case tagText:
+    case tagText2:
+        defineWithBounds(stream, body, kindStaticText, code);
+        break;
+    case tagEditText:
+        defineEditText(stream, body, code);
+        break;
+    case tagFreeCharacter:
+        removeCharacter(stream, body.readU16());
+        break;
+    case tagBits:
+    case tagBitsLossless:
+    case tagBitsJpeg2:
+    case tagBitsJpeg3:
+    case tagBitsLossless2:
+        defineBitmap(stream, body, code);
+        break;
+    case tagButton:
+    case tagButton2:
+        defineButton(stream, body, code);
+        break;
+    case tagButtonSound:
+    case tagButtonCxform:
+        buttonExtra(stream, body, code);
+        break;
+    case tagFont:
+    case tagFont2:
+        defineFont(stream, body, code);
+        break;
+    case tagFontInfo:
+    case tagFontInfo2:
+        fontInfo(stream, body, code);
+        break;
+    case tagSound: {
+        // The sound code reads the format and samples from the body.
+        CharacterDef* entry = define(stream, body, kindSound, code);
+        if (entry) entry->data = restOf(body);
+        break;
+    }
+    case tagSprite:
+        defineSprite(stream, body);
+        break;
+    case tagVideoStream:
+        defineVideo(stream, body);
+        break;
+    case tagJpegTables:
+        jpegTables(stream, body);
+        break;
+    case tagScriptLimits:
+        scriptLimits(stream, body);
+        break;
+    case tagExportAssets:
+        handleExportAssets(stream, body);
+        break;
+    case tagImportAssets:
+        handleImportAssets(thread, body);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace vexa

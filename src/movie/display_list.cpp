@@ -1,0 +1,372 @@
+#include "movie/display_list.h"
+
+#include <new>
+#include <vector>
+
+#include "base/memory_pools.h"
+#include "movie/character_dictionary.h"
+#include "movie/display_tree.h"
+#include "movie/movie_stream.h"
+#include "movie/player.h"
+#include "movie/timeline_thread.h"
+
+namespace vexa {
+
+namespace {
+
+// Clip nesting deeper than this is refused, so that sprites placing sprites cannot
+// exhaust the stack.
+constexpr int32_t kDeepestClipNesting = 64;
+
+bool keepsCharacterKind(uint8_t kind) { return isSpriteKind(kind) || kind == kindButton; }
+
+int32_t ownerVersion(const DisplayObject& node) {
+    return node.character && node.character->owner ? node.character->owner->version : 0;
+}
+
+// A new thread of the engine allocator, or null.
+TimelineThread* newThread() {
+    void* place = engineAlloc(sizeof(TimelineThread));
+    return place ? new (place) TimelineThread() : nullptr;
+}
+
+void freeThread(TimelineThread* thread) {
+    thread->~TimelineThread();
+    engineFree(thread);
+}
+
+// Refuses a sprite inside itself (at any depth of nesting) and nesting past the limit.
+bool mayNestSprite(const DisplayObject& parent, const CharacterDef* sprite) {
+    int32_t depth = 0;
+    for (const DisplayObject* at = &parent; at; at = at->parent) {
+        if (at->character == sprite || ++depth > kDeepestClipNesting) return false;
+    }
+    return true;
+}
+
+// A script object without tags for buttons, text fields and video.
+void createScriptObject(DisplayList& list, DisplayObject& node) {
+    TimelineThread* thread = newThread();
+    if (!thread) return;
+    thread->stream = node.character->owner;
+    thread->status = kThreadScriptObjectOnly;
+    thread->displayList = &list;
+    thread->clip = &node;
+    node.thread = thread;
+}
+
+void createSpriteThread(DisplayList& list, DisplayObject& node, const PlaceInfo& info) {
+    const CharacterDef& sprite = *node.character;
+    MovieStream* stream = sprite.owner;
+    TimelineThread* thread = newThread();
+    if (!thread || !stream) {
+        if (thread) freeThread(thread);
+        return;
+    }
+    thread->stream = stream;
+    thread->firstTagPos = sprite.data.pos;
+    thread->length = sprite.sprite.tagListLength;
+    thread->frameCount = sprite.sprite.frameCount;
+    thread->reader = stream->readerAt(thread->firstTagPos);
+    thread->reader.limit = thread->tagListEnd();
+    thread->displayList = &list;
+    thread->playing = true;
+    thread->loop = true;
+    node.thread = thread;
+    if (list.player) list.player->addThread(*thread);
+
+    if (info.flags & kPlaceHasClipActions) {
+        thread->clipActions = info.clipActions;
+        thread->clipActionsLength = info.clipActionsLength;
+        raiseClipEvent(list, node, kClipEventInitialize);
+    }
+    bool hasTags = false;
+    TagReader first = stream->readerAt(thread->firstTagPos);
+    int32_t listEnd = thread->tagListEnd();
+    first.limit = listEnd;
+    int32_t code = first.nextTagHeader(listEnd);
+    hasTags = code > 0;
+    if (hasTags || info.version < 6) {
+        raiseClipEvent(list, node, kClipEventLoad);
+        thread->loadFired = true;
+    }
+    // An init object from a script attach is copied into the clip by the script side.
+}
+
+}  // namespace
+
+uint8_t DisplayObject::kind() const { return character ? character->kind : 0; }
+
+bool DisplayObject::isClip() const { return thread && thread->status == kThreadPlays; }
+
+DisplayList::DisplayList(Player* owner) : player(owner) { root.displayList = this; }
+
+DisplayList::~DisplayList() {
+    tearDown();
+    queues.clear();
+}
+
+void DisplayList::setBackground(PackedRGBA color, int32_t priority) {
+    if (backgroundPriority >= priority) return;
+    if (color != backgroundColor) invalidateAll();
+    backgroundColor = color;
+    backgroundPriority = priority;
+}
+
+void DisplayList::resetBackground() {
+    if (backgroundPriority > 1) return;
+    backgroundColor = kResetBackground;
+    backgroundPriority = 0;
+    invalidateAll();
+}
+
+void DisplayList::tearDown() {
+    bool was = tearingDown;
+    tearingDown = true;
+    while (root.firstChild) removeObject(*this, root.firstChild, true);
+    trackedButton = nullptr;
+    parkedClips = false;
+    tearingDown = was;
+}
+
+bool raiseClipEventQueued(DisplayList& list, DisplayObject& clip, uint32_t eventBit) {
+    Player* player = list.player;
+    if (!player || !player->scriptHooks.clipReactsTo || !player->scriptHooks.clipReactsTo(*player, clip, eventBit))
+        return false;
+    int32_t event = 0;
+    while (event < 31 && !(eventBit & (1u << event))) event++;
+    WorkItem item;
+    item.movie = clip.character ? clip.character->owner : nullptr;
+    item.target = &clip;
+    item.event = event;
+    item.domain = item.movie ? item.movie->domain : nullptr;
+    bool held = item.movie && item.movie->importWait.waiting() && !item.movie->rawLoad();
+    list.queues.add(QueueKind::Main, item, held);
+    return true;
+}
+
+void raiseClipEvent(DisplayList& list, DisplayObject& clip, uint32_t eventBit) { raiseClipEventQueued(list, clip, eventBit); }
+
+DisplayObject* placeObject(DisplayList& list, DisplayObject& parent, const PlaceInfo& info) {
+    DisplayObject* previous = nullptr;
+    DisplayObject* at = seekDepth(parent, info.depth, &previous);
+    if (at && at->depth == info.depth && ownerVersion(*at) >= 6) return nullptr;  // occupied
+    if (!info.character) {
+        if (list.player) list.player->quitRequested = true;
+        return nullptr;
+    }
+    uint8_t kind = info.character->kind;
+    if (isSpriteKind(kind) && !mayNestSprite(parent, info.character)) return nullptr;
+
+    void* place = engineAlloc(sizeof(DisplayObject));
+    if (!place) return nullptr;
+    auto* node = new (place) DisplayObject();
+    linkChildAfter(parent, previous, node);
+    node->displayList = &list;
+    node->character = info.character;
+    CharacterDictionary::hold(node->character);
+    node->matrix = info.matrix;
+    node->colorTransform = info.colorTransform;
+    node->depth = info.depth;
+    node->ratio = info.ratio;
+    node->scriptControlled = info.scriptControlled;
+    node->clipHolder = parent.isClip() ? parent.thread : parent.clipHolder;
+
+    if (info.flags & kPlaceHasName) {
+        node->name.assign(info.name);
+    } else if (isSpriteKind(kind) || kind == kindButton || (kind == kindEditText && info.version >= 6)) {
+        node->name = "instance";
+        node->name += std::to_string(++list.instanceCounter);
+    }
+    node->clipDepth = (info.flags & kPlaceHasClipDepth) ? info.clipDepth : 0;
+    node->dirty = 1;
+
+    switch (kind) {
+    case kindButton: {
+        DisplayObject* tracked = list.trackedButton;
+        if (tracked && tracked->parent == &parent && tracked->depth == node->depth &&
+            tracked->character == node->character && tracked->ratio == node->ratio) {
+            node->buttonState = tracked->buttonState;
+            list.trackedButton = node;
+        } else {
+            node->buttonState = kButtonStateUp;
+        }
+        // The button code sets up its state record here.
+        if (info.version >= 6) createScriptObject(list, *node);
+        break;
+    }
+    case kindSprite:
+        createSpriteThread(list, *node, info);
+        break;
+    case kindEditText:
+        // The text field object (and restoring the focus to it) belong to the text code;
+        // before version 6 the field takes its text from its variable there.
+        if (info.version >= 6) createScriptObject(list, *node);
+        break;
+    case kindVideoStream:
+        // The video display record and its decoder belong to the video code.
+        if (info.version >= 6) createScriptObject(list, *node);
+        break;
+    case kindMovieInClip:
+        // Movies loaded into clips arrive with the URL requests; their placement binds
+        // the loaded movie's own stream here.
+        break;
+    default:
+        break;
+    }
+
+    if (node->thread) {
+        if (!parent.rebuilding) constructInstance(list, *node, false);
+        if (node->thread->status == kThreadPlays && !node->thread->clip) {
+            node->thread->clip = node;
+            node->thread->skipNextAdvance = true;
+            seekFrame(*node->thread, 0, false);
+        } else {
+            node->thread->clip = node;
+        }
+    }
+    return node;
+}
+
+DisplayObject* modifyObject(DisplayList& list, DisplayObject& parent, const PlaceInfo& info) {
+    DisplayObject* node = findAtDepth(parent, info.depth);
+    if (!node || node->scriptControlled) return nullptr;
+    node->dirty = 1;
+    if ((info.flags & kPlaceHasCharacter) && info.character && info.character != node->character) {
+        uint8_t oldKind = node->kind();
+        uint8_t newKind = info.character->kind;
+        if (oldKind == newKind || (!keepsCharacterKind(oldKind) && !keepsCharacterKind(newKind))) {
+            CharacterDictionary::hold(info.character);
+            CharacterDictionary::release(node->character);
+            node->character = info.character;
+        }
+    }
+    // The clip's cached scale and rotation follow the matrix on the script side.
+    if (info.flags & kPlaceHasMatrix) node->matrix = info.matrix;
+    if (info.flags & kPlaceHasColorTransform) node->colorTransform = info.colorTransform;
+    if (info.flags & kPlaceHasRatio) node->ratio = info.ratio;
+    return node;
+}
+
+bool removeAtDepth(DisplayList& list, DisplayObject& parent, int32_t depth) {
+    DisplayObject* node = findAtDepth(parent, depth);
+    if (!node || node->underConstruction) return false;
+    removeObject(list, node);
+    return true;
+}
+
+void removeObject(DisplayList& list, DisplayObject* node, bool teardown) {
+    if (!node) return;
+    TimelineThread* thread = node->thread;
+    if (!teardown && !list.tearingDown && thread && isSpriteKind(node->kind())) {
+        if (thread->unloaded) return;
+        bool handlers = raiseClipEventQueued(list, *node, kClipEventUnload);
+        thread->unloaded = true;
+        if (!handlers) {
+            list.queues.forgetTarget(node);
+        } else {
+            // Parked at -D-1 until its unload handlers have run.
+            DisplayObject& parent = *node->parent;
+            unlinkChild(parent, node);
+            int64_t parkedDepth = -int64_t{node->depth} - 1;
+            node->depth = parkedDepth < INT32_MIN ? INT32_MIN : static_cast<int32_t>(parkedDepth);
+            DisplayObject* previous = nullptr;
+            seekDepth(parent, node->depth, &previous);
+            linkChildAfter(parent, previous, node);
+            thread->parked = true;
+            list.parkedClips = true;
+            return;
+        }
+    }
+    if (node->inRenderCache) list.invalidate(node->bounds);
+    destroyNode(list, node, true);
+}
+
+void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
+    while (DisplayObject* child = node->firstChild) {
+        node->firstChild = child->next;
+        destroyNode(list, child, false);
+    }
+    if (linked && node->parent) unlinkChild(*node->parent, node);
+    list.queues.forgetTarget(node);
+    if (list.trackedButton == node) list.trackedButton = nullptr;
+    if (TimelineThread* thread = node->thread) {
+        if (thread->isMainTimeline()) {
+            // A level's root instance: the movie stays with its level.
+            if (thread->clip == node) thread->clip = nullptr;
+        } else {
+            if (thread->inThreadList && list.player) list.player->removeThread(*thread);
+            freeThread(thread);
+        }
+    }
+    // Text field and video objects are freed by their own code once it exists.
+    CharacterDictionary::release(node->character);
+    node->~DisplayObject();
+    engineFree(node);
+}
+
+void purgeParked(DisplayList& list) {
+    if (!list.parkedClips) return;
+    list.parkedClips = false;
+    if (!list.player) return;
+    list.player->visitThreads([&list](TimelineThread& thread) {
+        if (thread.parked && thread.clip) removeObject(list, thread.clip, true);
+    });
+}
+
+void swapDepths(DisplayObject& parent, DisplayObject* node, int32_t fromDepth, int32_t toDepth) {
+    if (!node || fromDepth == toDepth || node->parent != &parent) return;
+    DisplayObject* other = findAtDepth(parent, toDepth);
+    node->dirty = 1;
+    node->scriptControlled = 1;
+    if (other && other != node) {
+        other->dirty = 1;
+        other->scriptControlled = 1;
+        // Exchange depths and places; the list stays sorted.
+        std::vector<DisplayObject*> children;
+        for (DisplayObject* child = parent.firstChild; child; child = child->next) children.push_back(child);
+        size_t a = 0, b = 0;
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (children[i] == node) a = i;
+            if (children[i] == other) b = i;
+        }
+        std::swap(children[a], children[b]);
+        std::swap(node->depth, other->depth);
+        relinkChildren(parent, children);
+        return;
+    }
+    unlinkChild(parent, node);
+    node->depth = toDepth;
+    DisplayObject* previous = nullptr;
+    seekDepth(parent, toDepth, &previous);
+    linkChildAfter(parent, previous, node);
+}
+
+DisplayObject* findAtDepth(DisplayObject& parent, int32_t depth) {
+    DisplayObject* at = seekDepth(parent, depth, nullptr);
+    return at && at->depth == depth ? at : nullptr;
+}
+
+void constructInstance(DisplayList& list, DisplayObject& node, bool withChildren) {
+    if (!node.constructed) {
+        node.constructed = 1;
+        uint8_t kind = node.kind();
+        if (ownerVersion(node) >= 6 && node.thread) {
+            if (isSpriteKind(kind)) {
+                // The interpreter runs the registered class constructor later in the
+                // frame (at once for a script-made clip while a script runs).
+                WorkItem item;
+                item.movie = node.character->owner;
+                item.target = &node;
+                item.domain = item.movie->domain;
+                list.queues.add(QueueKind::Construct, item, false);
+            }
+            // Buttons, text fields and video are constructed at once by the script side.
+        }
+    }
+    if (withChildren) {
+        for (DisplayObject* child = node.firstChild; child; child = child->next) constructInstance(list, *child, true);
+    }
+}
+
+}  // namespace vexa

@@ -1,0 +1,77 @@
+// The tree of everything on the stage. The root's children are the levels; a clip's
+// children are placed by its timeline. Besides the tree the display list holds the
+// stage background, the instance-name counter, the tracked button, the action queues
+// and the parked-clip state.
+#pragma once
+
+#include <cstdint>
+
+#include "movie/work_queues.h"
+#include "movie/display_object.h"
+#include "render/geometry_types.h"
+
+namespace vexa {
+
+class Player;
+
+// The reset background: drawn white.
+constexpr PackedRGBA kResetBackground = 0xFFFFFFFF;
+
+class DisplayList {
+public:
+    explicit DisplayList(Player* owner = nullptr);
+    ~DisplayList();
+    DisplayList(const DisplayList&) = delete;
+    DisplayList& operator=(const DisplayList&) = delete;
+
+    Player* player = nullptr;
+    DisplayObject root;                 // the stage; its children are the levels
+    int32_t instanceCounter = 0;        // default names: instance1, instance2, ...
+    PackedRGBA backgroundColor = kResetBackground;
+    int32_t backgroundPriority = 0;
+    DisplayObject* trackedButton = nullptr;
+    bool parkedClips = false;           // some clip waits at a negative depth
+    bool tearingDown = false;           // no unload events while set
+    bool usesDeviceFonts = false;       // an edit text field without embedded outlines
+    WorkQueues queues;
+
+    // Stage invalidation; composition installs the function that records it. rect null
+    // means the whole stage.
+    void (*invalidateHook)(DisplayList& list, const Rect* rect) = nullptr;
+    void invalidate(const Rect& rect) {
+        if (invalidateHook) invalidateHook(*this, &rect);
+    }
+    void invalidateAll() {
+        if (invalidateHook) invalidateHook(*this, nullptr);
+    }
+
+    // Background from tags has priority 1; a lower or equal priority never replaces it.
+    void setBackground(PackedRGBA color, int32_t priority);
+    void resetBackground();
+
+    // Removes every level without unload events.
+    void tearDown();
+};
+
+DisplayObject* placeObject(DisplayList& list, DisplayObject& parent, const PlaceInfo& info);
+DisplayObject* modifyObject(DisplayList& list, DisplayObject& parent, const PlaceInfo& info);
+bool removeAtDepth(DisplayList& list, DisplayObject& parent, int32_t depth);
+// The common removal: unload events and parking for clips, else destroys the node.
+// teardown skips the unload step.
+void removeObject(DisplayList& list, DisplayObject* node, bool teardown = false);
+void purgeParked(DisplayList& list);
+void swapDepths(DisplayObject& parent, DisplayObject* node, int32_t fromDepth, int32_t toDepth);
+// The first child with exactly that depth.
+DisplayObject* findAtDepth(DisplayObject& parent, int32_t depth);
+
+// The constructor step (movies of version 6 and later, once per node).
+void constructInstance(DisplayList& list, DisplayObject& node, bool withChildren);
+// Raises a clip event: queued for the interpreter when the clip reacts to it.
+void raiseClipEvent(DisplayList& list, DisplayObject& clip, uint32_t eventBit);
+
+// Backward seeks: the clip's children are taken aside, the timeline rebuilds the frame
+// into an empty child list, and the merge keeps the stateful old instances.
+DisplayObject* beginRebuild(DisplayObject& clip);
+void endRebuild(DisplayList& list, DisplayObject& clip, DisplayObject* oldChildren);
+
+}  // namespace vexa

@@ -1,0 +1,140 @@
+// The level and library tables of the Player: movies in numbered levels, and the
+// definitions-only movies loaded as import sources.
+#include <new>
+
+#include "base/case_compare.h"
+#include "base/memory_pools.h"
+#include "movie/player.h"
+
+namespace vexa {
+
+namespace {
+
+MovieStream* newStream(Player* player) {
+    void* place = engineAlloc(sizeof(MovieStream));
+    return place ? new (place) MovieStream(player) : nullptr;
+}
+
+bool holdsData(const MovieStream& stream) { return stream.headerCount > 0 || stream.totalLength >= 0 || stream.dataMode; }
+
+}  // namespace
+
+void Player::destroyStream(MovieStream* stream) {
+    removeThread(*stream);
+    stream->~MovieStream();
+    engineFree(stream);
+}
+
+MovieStream* Player::findLevel(int32_t n) {
+    if (n == 0) return &rootMovie_;
+    for (MovieStream* level = levels_; level; level = level->nextInList) {
+        if (level->levelNumber == n) return level;
+    }
+    return nullptr;
+}
+
+MovieStream* Player::getLevel(int32_t n, bool keepContent, bool allowReserved) {
+    if (n < 0 || (n >= kFirstReservedLevel && !allowReserved)) return nullptr;
+    if (n == 0 && holdsData(rootMovie_) && !keepContent) unloadAll();
+    MovieStream* level = findLevel(n);
+    if (!level) {
+        level = newStream(this);
+        if (!level) return nullptr;
+        level->levelNumber = n;
+        level->nextInList = levels_;  // directly after level 0
+        levels_ = level;
+        addThread(*level);
+    } else if ((holdsData(*level) || n != 0) && !keepContent) {
+        // Its instances go with the reset; its sounds stop once sound playback exists.
+        level->reset();
+    }
+    // The level's root object gets $version, and the asking script's security domain,
+    // once script objects exist.
+    return level;
+}
+
+void Player::unloadLevel(int32_t n) {
+    if (n == 0) {
+        unloadAll();
+        return;
+    }
+    for (MovieStream** link = &levels_; *link; link = &(*link)->nextInList) {
+        if ((*link)->levelNumber == n) {
+            MovieStream* level = *link;
+            *link = level->nextInList;
+            destroyStream(level);
+            return;
+        }
+    }
+}
+
+void Player::unloadAll() {
+    bool was = unloading;
+    unloading = true;
+    // Sounds, connection managers and the local-connection channel close here once
+    // they exist.
+    displayList.tearDown();
+    while (MovieStream* level = levels_) {
+        levels_ = level->nextInList;
+        destroyStream(level);
+    }
+    rootMovie_.reset();
+    while (MovieStream* library = libraries_) {
+        libraries_ = library->nextInList;
+        destroyStream(library);
+    }
+    displayList.queues.clear();
+    displayList.resetBackground();
+    displayList.invalidateAll();
+    // Level 0's root object gets $version again once script objects exist.
+    unloading = was;
+}
+
+MovieStream* Player::newLibrary(int32_t number) {
+    MovieStream* library = newStream(this);
+    if (!library) return nullptr;
+    library->definitionsOnly = true;
+    library->levelNumber = number;
+    library->nextInList = libraries_;
+    libraries_ = library;
+    return library;
+}
+
+int32_t Player::startLibraryLoad(std::string_view url, SecurityDomain* domain) {
+    int32_t number = libraryCounter++;
+    // The URL requests fetch it with the target "_level" + number and the library flag;
+    // the asking domain goes with the request.
+    libraryRequests.push_back(LibraryRequest{std::string(url), number});
+    return number;
+}
+
+MovieStream* Player::findLibrary(std::string_view url) {
+    for (MovieStream* library = libraries_; library; library = library->nextInList) {
+        if (asciiEqualNoCase(library->sourceUrl, url)) return library;
+    }
+    return nullptr;
+}
+
+MovieStream* Player::libraryNumbered(int32_t number) {
+    for (MovieStream* library = libraries_; library; library = library->nextInList) {
+        if (library->levelNumber == number) return library;
+    }
+    return nullptr;
+}
+
+MovieStream* Player::findLoadedMovie(std::string_view url) {
+    auto matches = [url](const MovieStream& stream) {
+        return (!stream.url.empty() && asciiEqualNoCase(stream.url, url)) ||
+               (!stream.sourceUrl.empty() && asciiEqualNoCase(stream.sourceUrl, url));
+    };
+    if (matches(rootMovie_)) return &rootMovie_;
+    for (MovieStream* level = levels_; level; level = level->nextInList) {
+        if (matches(*level)) return level;
+    }
+    for (MovieStream* library = libraries_; library; library = library->nextInList) {
+        if (matches(*library)) return library;
+    }
+    return nullptr;
+}
+
+}  // namespace vexa

@@ -1,0 +1,309 @@
+// Builds a movie from the fuzz bytes (a small tag program: definitions, sprites, place,
+// modify and remove commands, labels, actions, exports and imports, raw and broken
+// tags), streams it into a Player a few bytes per tick, plays it with gotoFrame jumps
+// on the main timeline and on sprites, depth swaps, a second level and a library, and
+// tears it all down. Checks the display tree's invariants after every step.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "movie/player.h"
+#include "movie/tag_dispatch.h"
+
+namespace {
+
+using vexa::DisplayObject;
+using vexa::MovieStream;
+using vexa::Player;
+using vexa::TimelineThread;
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// Reads the fuzz bytes; zeros once they run out.
+struct Input {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    bool more() const { return at < size; }
+    uint8_t byte() { return at < size ? data[at++] : 0; }
+    uint16_t word() { return static_cast<uint16_t>(byte() | (byte() << 8)); }
+};
+
+struct Tags {
+    std::vector<uint8_t> bytes;
+    void u8(uint32_t v) { bytes.push_back(static_cast<uint8_t>(v)); }
+    void u16(uint32_t v) {
+        u8(v);
+        u8(v >> 8);
+    }
+    void string(const std::string& text) {
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        u8(0);
+    }
+    void tag(int code, const std::vector<uint8_t>& body) {
+        if (body.size() < 63) {
+            u16((static_cast<uint32_t>(code) << 6) | static_cast<uint32_t>(body.size()));
+        } else {
+            u16((static_cast<uint32_t>(code) << 6) | 0x3F);
+            u16(static_cast<uint32_t>(body.size()));
+            u16(static_cast<uint32_t>(body.size() >> 16));
+        }
+        bytes.insert(bytes.end(), body.begin(), body.end());
+    }
+};
+
+const char* const kNames[] = {"a", "B", "clip", "box", ""};
+const char* const kUrls[] = {"lib.vxb", "fuzz.vxb", "LIB.VXB", "missing.vxb"};
+
+// A MATRIX record: no scale, no rotation, 8-bit translations.
+void matrix(Tags& out, Input& in) {
+    // HasScale 0, HasRotate 0, NTrans = 8, then two SB[8]: 1 + 1 + 5 + 16 = 23 bits.
+    uint32_t x = in.byte(), y = in.byte();
+    uint32_t bits = (0u << 31) | (0u << 30) | (8u << 25) | (x << 17) | (y << 9);
+    out.u8(bits >> 24);
+    out.u8(bits >> 16);
+    out.u8(bits >> 8);
+}
+
+void program(Tags& out, Input& in, int nesting) {
+    int steps = 0;
+    while (in.more() && steps++ < 400) {
+        uint8_t op = in.byte();
+        Tags body;
+        switch (op % 16) {
+        case 0: {  // shape: id, RECT of 0 bits, one empty style array, end record
+            body.u16(1 + in.byte() % 8);
+            body.u8(0);
+            body.u8(0);
+            body.u8(0);
+            body.u8(0);
+            out.tag(2, body.bytes);
+            break;
+        }
+        case 1:
+            if (nesting < 2) {
+                Tags inner;
+                size_t length = in.byte() % 48;
+                Input part{in.data + in.at, std::min(in.size - in.at, length)};
+                program(inner, part, nesting + 1);
+                in.at += part.at;
+                body.u16(20 + in.byte() % 4);
+                body.u16(in.byte() % 6);
+                body.bytes.insert(body.bytes.end(), inner.bytes.begin(), inner.bytes.end());
+                if (in.byte() & 1) body.u16(0);
+                out.tag(39, body.bytes);
+            }
+            break;
+        case 2:
+        case 3: {  // tagPlace2 with fuzzed flags
+            uint8_t flags = in.byte();
+            body.u8(flags);
+            body.u16(in.byte() % 12);
+            if (flags & 0x02) body.u16(in.byte() % 26);
+            if (flags & 0x04) matrix(body, in);
+            if (flags & 0x08) body.u8(0);
+            if (flags & 0x10) body.u16(in.byte());
+            if (flags & 0x20) body.string(kNames[in.byte() % 5]);
+            if (flags & 0x40) body.u16(in.byte() % 12);
+            if (flags & 0x80) body.u16(in.word());
+            out.tag(26, body.bytes);
+            break;
+        }
+        case 4:  // tagPlace
+            body.u16(in.byte() % 26);
+            body.u16(in.byte() % 12);
+            matrix(body, in);
+            out.tag(4, body.bytes);
+            break;
+        case 5:
+            body.u16(in.byte() % 12);
+            out.tag(28, body.bytes);
+            break;
+        case 6:
+        case 7:
+            out.tag(1, {});
+            break;
+        case 8:
+            body.bytes.assign(in.byte() % 4, 'L');
+            if (in.byte() & 1) body.u8(0);
+            out.tag(43, body.bytes);
+            break;
+        case 9:
+            if (in.byte() & 1) {
+                body.u8(in.byte());
+                body.u8(0);
+                out.tag(12, body.bytes);
+            } else {
+                out.tag(59, {static_cast<uint8_t>(20 + in.byte() % 4), 0, 1, 0});
+            }
+            break;
+        case 10: {  // export or import
+            bool import = in.byte() & 1;
+            if (import) body.string(kUrls[in.byte() % 4]);
+            int count = in.byte() % 3;
+            body.u16(count);
+            for (int i = 0; i < count; ++i) {
+                body.u16(1 + in.byte() % 25);
+                body.string(kNames[in.byte() % 5]);
+            }
+            out.tag(import ? 57 : 56, body.bytes);
+            break;
+        }
+        case 11:
+            body.u16(1 + in.byte() % 25);
+            out.tag(3, body.bytes);
+            break;
+        case 12: {  // any code with a raw body
+            int code = in.byte() % 70;
+            body.bytes.resize(in.byte() % 12);
+            for (uint8_t& b : body.bytes) b = in.byte();
+            out.tag(code, body.bytes);
+            break;
+        }
+        case 13:  // raw bytes: broken headers and lengths
+            for (int i = in.byte() % 7; i > 0; --i) out.u8(in.byte());
+            break;
+        case 14: {  // button, edit text, video stream and frame, tab index, limits
+            int kind = in.byte() % 6;
+            body.u16(1 + in.byte() % 25);
+            if (kind == 0) out.tag(in.byte() & 1 ? 7 : 34, {body.bytes[0], body.bytes[1], 0, 0, 0});
+            if (kind == 1) out.tag(37, {body.bytes[0], body.bytes[1], 0, in.byte(), in.byte(), 0});
+            if (kind == 2) out.tag(60, {body.bytes[0], body.bytes[1], in.byte(), 0, 8, 0, 8, 0, 0, 2});
+            if (kind == 3) out.tag(61, {body.bytes[0], body.bytes[1], in.byte(), in.byte(), 1, 2});
+            if (kind == 4) out.tag(66, {in.byte(), 0, in.byte(), 0});
+            if (kind == 5) out.tag(65, {in.byte(), 0, in.byte(), 0});
+            break;
+        }
+        default:
+            if (in.byte() % 8 == 0) out.tag(0, {});
+            else out.tag(9, {in.byte(), in.byte(), in.byte()});
+            break;
+        }
+    }
+}
+
+std::vector<uint8_t> movieFrom(Input& in, uint8_t version, uint16_t frameCount) {
+    Tags tags;
+    program(tags, in, 0);
+    // Header: signature, version, length; RECT of 0 bits, rate 12, frame count.
+    std::vector<uint8_t> file = {'K', 'V', 'X', version, 0, 0, 0, 0, 0x00, 0x00, 12,
+                                 static_cast<uint8_t>(frameCount), static_cast<uint8_t>(frameCount >> 8)};
+    file.insert(file.end(), tags.bytes.begin(), tags.bytes.end());
+    file.push_back(0);
+    file.push_back(0);
+    uint32_t total = static_cast<uint32_t>(file.size());
+    for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<uint8_t>(total >> (8 * i));
+    return file;
+}
+
+void checkTree(const DisplayObject& parent, int nesting) {
+    check(nesting < 200);
+    const DisplayObject* previous = nullptr;
+    for (const DisplayObject* node = parent.firstChild; node; node = node->next) {
+        check(node->parent == &parent);
+        check(node->character != nullptr);
+        if (previous) check(previous->depth <= node->depth);
+        if (node->thread && node->thread->status == vexa::kThreadPlays) check(node->thread->clip == node);
+        checkTree(*node, nesting + 1);
+        previous = node;
+    }
+}
+
+void checkPlayer(Player& player) {
+    checkTree(player.displayList.root, 0);
+    int threads = 0;
+    for (TimelineThread* thread = player.firstThread(); thread; thread = thread->nextThread) {
+        check(thread->inThreadList);
+        check(++threads < 100000);
+        if (thread->nextThread) check(thread->nextThread->previousThread == thread);
+    }
+}
+
+// Some thread of the list, picked by n.
+TimelineThread* pickThread(Player& player, uint8_t n) {
+    TimelineThread* thread = player.firstThread();
+    for (int i = 0; thread && i < n % 8 && thread->nextThread; ++i) thread = thread->nextThread;
+    return thread;
+}
+
+}  // namespace
+
+extern "C" size_t vexaFuzzSeed(std::vector<uint8_t>& out, unsigned index) {
+    // Header bytes, then programs: shapes, a sprite with places, places, frames, a jump.
+    out = {static_cast<uint8_t>(6 + index % 2), static_cast<uint8_t>(index * 7), 4,
+           // shape 1, shape 2
+           0, 0, 0, 1,
+           // a sprite whose program places shape 1 and shows two frames
+           1, 12, 2, 0x06, 1, 0, 5, 7, 6, 3, 0x05, 1, 9, 9, 7, 0, 20, 3,
+           // places of the shapes and the sprite, frames, a label, an action, a remove
+           2, 0x06, 1, 1, 3, 4, 2, 0x26, 2, 20, 8, 8, 2, 6, 9, 1, 5, 3, 0x05, 1, 50, 60, 7,
+           5, 2, 7, 10, 0, 2, 1, 3, 20, 2, 7, 10, 1, 0, 1, 1, 3, 7};
+    return out.size();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    Input in{data + 3, size - 3};
+    uint8_t version = static_cast<uint8_t>(4 + data[0] % 4);
+    uint8_t pattern = data[1];
+    std::vector<uint8_t> file = movieFrom(in, version, static_cast<uint16_t>(data[2] % 16));
+
+    Player player;
+    player.scriptHooks.clipReactsTo = [](Player&, const DisplayObject& clip, uint32_t bit) {
+        return clip.thread && clip.thread->clipActionsLength > 0 && (bit & 0x5);
+    };
+    MovieStream& root = player.rootMovie();
+    root.url = "fuzz.vxb";
+    MovieStream* library = player.newLibrary(0);
+    library->url = library->sourceUrl = "lib.vxb";
+    library->pushBytes(file.data(), file.size());
+    library->processArrived();
+
+    size_t perTick = pattern & 0x80 ? file.size() : 1 + pattern % 64;
+    size_t sent = 0;
+    Input actions{data + 3, size - 3};
+    for (int tick = 0; tick < 40; ++tick) {
+        size_t piece = std::min(perTick, file.size() - sent);
+        root.pushBytes(file.data() + sent, piece);
+        sent += piece;
+        root.processArrived();
+        player.frameStep();
+        checkPlayer(player);
+        uint8_t what = actions.byte();
+        switch (what % 8) {
+        case 0:
+            vexa::gotoFrame(root, actions.byte() % 12);
+            break;
+        case 1:
+            if (TimelineThread* thread = pickThread(player, actions.byte())) vexa::gotoFrame(*thread, actions.byte() % 6);
+            break;
+        case 2:
+            vexa::play(root, true);
+            vexa::findLabel(root, "l", actions.byte() % 4);
+            break;
+        case 3:
+            if (root.clip && root.clip->firstChild) {
+                DisplayObject* node = root.clip->firstChild;
+                vexa::swapDepths(*root.clip, node, node->depth, actions.byte() % 14);
+            }
+            break;
+        case 4:
+            if (MovieStream* level = player.getLevel(1 + actions.byte() % 2)) {
+                level->pushBytes(file.data(), file.size());
+                level->processArrived();
+            }
+            break;
+        case 5:
+            player.unloadLevel(1 + actions.byte() % 2);
+            break;
+        default:
+            break;
+        }
+        checkPlayer(player);
+        if (tick == 30 && (pattern & 0x40)) player.unloadAll();
+    }
+    return 0;
+}

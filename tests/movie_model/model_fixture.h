@@ -1,0 +1,74 @@
+// Helpers for the movie-model suites: load a built movie into a Player, tick it, look
+// at its display tree and action queues.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/display_tree_dump.h"
+#include "movie/display_list.h"
+#include "movie/player.h"
+#include "support/movie_builder.h"
+#include "support/timeline_tags.h"
+
+namespace vexa::test {
+
+// Player that records the host commands it gets.
+class ModelPlayer : public Player {
+public:
+    bool hostCommand(std::string_view command, std::string_view argument) override {
+        commands.emplace_back(command);
+        return true;
+    }
+    std::vector<std::string> commands;
+};
+
+inline void load(MovieStream& stream, const std::vector<uint8_t>& bytes) {
+    stream.pushBytes(bytes.data(), bytes.size());
+    stream.processArrived();
+}
+
+inline void ticks(Player& player, int count) {
+    for (int i = 0; i < count; ++i) player.frameStep();
+}
+
+inline std::string tree(const Player& player) { return dumpDisplayTree(player); }
+
+// The instance at this depth of the root movie's level, or null.
+inline DisplayObject* atDepth(Player& player, int32_t depth) {
+    DisplayObject* level = player.rootMovie().clip;
+    return level ? findAtDepth(*level, depth) : nullptr;
+}
+
+// Clips whose placement carries clip actions react to every event.
+inline bool clipsWithActionsReact(Player&, const DisplayObject& clip, uint32_t) {
+    return clip.thread && clip.thread->clipActionsLength > 0;
+}
+
+struct QueuedItem {
+    int32_t codePos = 0;
+    int32_t event = 0;
+    const DisplayObject* target = nullptr;
+};
+
+inline std::vector<QueuedItem> itemsOf(const WorkQueue& queue) {
+    std::vector<QueuedItem> out;
+    for (const WorkItem* item = queue.head; item; item = item->next)
+        out.push_back({item->codePos, item->event, item->target});
+    return out;
+}
+
+// The first byte of each queued code block: tests tag their blocks with one marker byte.
+inline std::vector<int> markersOf(const Player& player, const WorkQueue& queue) {
+    std::vector<int> out;
+    for (const WorkItem* item = queue.head; item; item = item->next) {
+        if (item->hasCode()) out.push_back(item->movie->buffer()[item->codePos]);
+        else out.push_back(-1 - item->event);
+    }
+    return out;
+}
+
+inline const WorkQueue& mainQueue(const Player& player) { return player.displayList.queues[QueueKind::Main]; }
+
+}  // namespace vexa::test
