@@ -1,0 +1,146 @@
+#include "host/stage_view.h"
+
+#include <gtest/gtest.h>
+
+#include "host/menu_state.h"
+#include "host/movie_stage_adapter.h"
+#include "render/geometry.h"
+
+namespace vexa {
+namespace {
+
+const Rect kMovie{0, 11000, 0, 8000};  // 550 × 400 pixels
+
+TEST(StageView, ZoomInHalvesTheViewAroundItsMiddle) {
+    StageView view;
+    zoomView(view, kMovie, kZoomInFactor, nullptr);
+    EXPECT_EQ(view.zoomRect, (Rect{2750, 8250, 2000, 6000}));
+    EXPECT_TRUE(isZoomed(view));
+    zoomView(view, kMovie, kZoomInFactor, nullptr);
+    EXPECT_EQ(view.zoomRect, (Rect{4125, 6875, 3000, 5000}));
+    zoomView(view, kMovie, kZoomOutFactor, nullptr);
+    EXPECT_EQ(view.zoomRect, (Rect{2750, 8250, 2000, 6000}));
+    // Back to the whole movie: no zoom.
+    zoomView(view, kMovie, kZoomOutFactor, nullptr);
+    EXPECT_FALSE(isZoomed(view));
+}
+
+TEST(StageView, ZoomAroundAPointStaysInsideTheMovie) {
+    StageView view;
+    Point corner{500, 300};
+    zoomView(view, kMovie, kZoomInFactor, &corner);
+    EXPECT_EQ(view.zoomRect, (Rect{0, 5500, 0, 4000}));
+    Point middle{7000, 4000};
+    StageView other;
+    zoomView(other, kMovie, kZoomInFactor, &middle);
+    EXPECT_EQ(other.zoomRect, (Rect{4250, 9750, 2000, 6000}));
+    Point farRight{20000, 9000};
+    StageView edge;
+    zoomView(edge, kMovie, kZoomInFactor, &farRight);
+    EXPECT_EQ(edge.zoomRect, (Rect{5500, 11000, 4000, 8000}));
+    // Zooming out from an edge view shifts back inside.
+    zoomView(edge, kMovie, kZoomInFactor, nullptr);
+    zoomView(edge, kMovie, kZoomOutFactor, nullptr);
+    EXPECT_EQ(edge.zoomRect, (Rect{5500, 11000, 4000, 8000}));
+    // No movie: nothing changes.
+    StageView empty;
+    zoomView(empty, Rect{}, kZoomInFactor, nullptr);
+    EXPECT_FALSE(isZoomed(empty));
+}
+
+TEST(StageView, HundredPercentAndShowAll) {
+    StageView view;
+    view.scaleMode = 0x10 | kScaleExactFit;
+    zoomView(view, kMovie, kZoomInFactor, nullptr);
+    actualSizeView(view, kMovie, 800, 600);
+    EXPECT_FALSE(isZoomed(view));
+    EXPECT_EQ(view.scaleMode, 0x10 | kScaleNoScale);
+    showAllView(view);
+    EXPECT_EQ(view.scaleMode, 0x10 | kScaleShowAll);
+    // Show All leaves other modes alone.
+    view.scaleMode = kScaleNoBorder;
+    zoomView(view, kMovie, kZoomInFactor, nullptr);
+    showAllView(view);
+    EXPECT_FALSE(isZoomed(view));
+    EXPECT_EQ(view.scaleMode, kScaleNoBorder);
+
+    // With the 100%-view flag the view is the client size at 1:1 around the middle.
+    StageView flagged;
+    flagged.scaleMode = kActualSizeViewFlag | kScaleShowAll;
+    actualSizeView(flagged, kMovie, 200, 100);
+    EXPECT_EQ(flagged.zoomRect, (Rect{3500, 7500, 3000, 5000}));
+    EXPECT_EQ(flagged.scaleMode, kActualSizeViewFlag | kScaleShowAll);
+}
+
+TEST(StageView, AllowScaleReplacesTheAlignmentToo) {
+    StageView view;
+    view.scaleMode = 0x50 | kScaleExactFit;
+    allowScale(view, false);
+    EXPECT_EQ(view.scaleMode, kScaleNoScale);
+    allowScale(view, true);
+    EXPECT_EQ(view.scaleMode, kScaleShowAll);
+}
+
+TEST(StageView, NoScaleResizeIsReportedOncePerNewSize) {
+    StageView view;
+    view.scaleMode = kScaleNoScale;
+    EXPECT_TRUE(noteStageSize(view, 550, 400, 550, 400));
+    EXPECT_FALSE(noteStageSize(view, 550, 400, 550, 400));
+    EXPECT_TRUE(noteStageSize(view, 600, 400, 550, 400));
+    EXPECT_FALSE(noteStageSize(view, 600, 400, 550, 400));
+    EXPECT_FALSE(noteStageSize(view, 700, 500, 550, 400, true));
+    EXPECT_FALSE(noteStageSize(view, 700, 500, 550, 400));
+    // Other modes remember the movie's size and never report.
+    view.scaleMode = kScaleShowAll;
+    EXPECT_FALSE(noteStageSize(view, 900, 900, 550, 400));
+    EXPECT_EQ(view.lastStageWidth, 550);
+    view.scaleMode = kScaleNoScale;
+    EXPECT_TRUE(noteStageSize(view, 900, 900, 550, 400));
+}
+
+}  // namespace
+}  // namespace vexa
+
+namespace vexa {
+namespace {
+
+TEST(StageTransform, ScaleModesAndAlignmentInAWideWindow) {
+    StageLayout layout;
+    layout.clientWidth = 1100;
+    layout.clientHeight = 400;
+    // showAll: 20 twips per pixel, centred with 275 pixels on each side.
+    StageTransform all = stageTransform(kMovie, layout);
+    EXPECT_EQ(fixedMul(20, all.scaleX), 1);
+    EXPECT_EQ(all.scaleX, all.scaleY);
+    EXPECT_EQ(all.offsetX, 275);
+    EXPECT_EQ(all.offsetY, 0);
+    // noBorder doubles; exactFit stretches x only.
+    layout.scaleMode = kScaleNoBorder;
+    StageTransform border = stageTransform(kMovie, layout);
+    EXPECT_EQ(fixedMul(11000, border.scaleX), 1100);
+    EXPECT_EQ(fixedMul(8000, border.scaleY), 800);
+    layout.scaleMode = kScaleExactFit;
+    StageTransform fit = stageTransform(kMovie, layout);
+    EXPECT_EQ(fixedMul(11000, fit.scaleX), 1100);
+    EXPECT_EQ(fixedMul(8000, fit.scaleY), 400);
+    EXPECT_EQ(fit.offsetX, 0);
+    // noScale, aligned left and top: movie pixels at the client's corner.
+    layout.scaleMode = kScaleNoScale | 0x10 | 0x40;
+    StageTransform fixed = stageTransform(kMovie, layout);
+    EXPECT_EQ(fixedMul(11000, fixed.scaleX), 550);
+    EXPECT_EQ(fixed.offsetX, 0);
+    EXPECT_EQ(fixed.offsetY, 0);
+    layout.scaleMode = kScaleNoScale | 0x20 | 0x80;
+    StageTransform corner = stageTransform(kMovie, layout);
+    EXPECT_EQ(corner.offsetX, 550);
+    EXPECT_EQ(corner.offsetY, 0);
+    // A zoomed view fills the client.
+    layout.scaleMode = kScaleExactFit;
+    layout.zoomRect = Rect{0, 5500, 0, 4000};
+    StageTransform zoomed = stageTransform(kMovie, layout);
+    EXPECT_EQ(fixedMul(5500, zoomed.scaleX), 1100);
+    EXPECT_EQ(fixedMul(4000, zoomed.scaleY), 400);
+}
+
+}  // namespace
+}  // namespace vexa

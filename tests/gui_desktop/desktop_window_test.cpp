@@ -1,0 +1,301 @@
+// Runs the player in a window on the X display the tests are given (a virtual one under
+// xvfb-run): window size, the first frame, full screen by the keyboard, exit, and a
+// projector. Skipped when there is no display or no xdotool and xwd.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "support/movie_builder.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace vexa {
+namespace {
+
+using test::CommandResult;
+using test::MovieBuilder;
+using test::runCommand;
+using test::TempDir;
+using test::writeFile;
+
+const std::string kVexa = VEXA_BINARY;
+const char kTitle[] = "Quorvane Vexa Player 7";
+constexpr uint32_t kBackground = 0x1E90FF;  // the movies' background color
+
+std::string toolPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        std::string candidate = folder + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return std::string();
+}
+
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+
+// The window's pixels as 0xRRGGBB.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+uint32_t bigEndian(const std::string& bytes, size_t offset) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<uint8_t>(bytes[offset + i]);
+    return value;
+}
+
+// Reads an XWD image of a true-color window.
+std::optional<Screenshot> parseWindowDump(const std::string& dump) {
+    if (dump.size() < 100) return std::nullopt;
+    uint32_t header[25];
+    for (int i = 0; i < 25; ++i) header[i] = bigEndian(dump, i * 4);
+    uint32_t headerSize = header[0], width = header[4], height = header[5], byteOrder = header[7];
+    uint32_t bitsPerPixel = header[11], bytesPerLine = header[12];
+    uint32_t masks[3] = {header[14], header[15], header[16]};
+    uint32_t colors = header[19];
+    if (bitsPerPixel != 32 && bitsPerPixel != 24) return std::nullopt;
+    size_t start = headerSize + static_cast<size_t>(colors) * 12, pixelBytes = bitsPerPixel / 8;
+    if (dump.size() < start + static_cast<size_t>(bytesPerLine) * height) return std::nullopt;
+    Screenshot shot;
+    shot.width = static_cast<int>(width);
+    shot.height = static_cast<int>(height);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const char* p = dump.data() + start + y * bytesPerLine + x * pixelBytes;
+            uint32_t value = 0;
+            for (size_t i = 0; i < pixelBytes; ++i) {
+                uint32_t byte = static_cast<uint8_t>(p[byteOrder == 0 ? i : pixelBytes - 1 - i]);
+                value |= byte << (8 * i);
+            }
+            uint32_t rgb = 0;
+            for (uint32_t mask : masks) {
+                int shift = 0;
+                while (mask && !((mask >> shift) & 1)) shift++;
+                rgb = (rgb << 8) | ((value & mask) >> shift);
+            }
+            shot.pixels.push_back(rgb);
+        }
+    }
+    return shot;
+}
+
+std::vector<uint8_t> movieOfSize(int width, int height) {
+    MovieBuilder movie(6);
+    movie.frameSize(width, height).frameRate(12 << 8);
+    movie.backgroundColor(kBackground >> 16, (kBackground >> 8) & 0xFF, kBackground & 0xFF);
+    movie.showFrame().showFrame();
+    return movie.build();
+}
+
+// One player process with its own home folder, so nothing outside the test changes.
+class RunningPlayer {
+public:
+    RunningPlayer(const std::string& program, const std::vector<std::string>& arguments, const TempDir& home) {
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry) {
+            std::string text = *entry;
+            if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_DATA_HOME=", 0) == 0) continue;
+            environment.push_back(text);
+        }
+        environment.push_back("HOME=" + home.path());
+        environment.push_back("XDG_DATA_HOME=" + home.file("data"));
+        std::vector<char*> envp, argv;
+        for (std::string& text : environment) envp.push_back(text.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> words = {program};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    }
+    ~RunningPlayer() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return pid_; }
+    // The exit status once the process has ended within a few seconds.
+    std::optional<int> waitForExit() {
+        std::optional<int> result;
+        eventually([&] {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+            exited_ = true;
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        });
+        return result;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+class DesktopWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        xdotool = toolPath("xdotool");
+        xwd = toolPath("xwd");
+        timeoutTool = toolPath("timeout");
+        if (!std::getenv("DISPLAY") || xdotool.empty() || xwd.empty() || timeoutTool.empty()) {
+            GTEST_SKIP() << "needs an X display, xdotool and xwd";
+        }
+    }
+
+    std::string windowOf(const RunningPlayer& player) {
+        CommandResult found = runCommand({timeoutTool, "10", xdotool, "search", "--sync", "--onlyvisible", "--pid",
+                                          std::to_string(player.pid()), "--name", kTitle});
+        std::string id = found.out.substr(0, found.out.find('\n'));
+        return id;
+    }
+    std::optional<std::string> windowNamed(const std::string& name) {
+        CommandResult found = runCommand({xdotool, "search", "--onlyvisible", "--name", name});
+        if (found.out.empty()) return std::nullopt;
+        return found.out.substr(0, found.out.find('\n'));
+    }
+    Geometry geometry(const std::string& window) {
+        CommandResult result = runCommand({xdotool, "getwindowgeometry", "--shell", window});
+        Geometry g;
+        std::stringstream lines(result.out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            size_t equals = line.find('=');
+            if (equals == std::string::npos) continue;
+            std::string key = line.substr(0, equals);
+            int value = std::atoi(line.c_str() + equals + 1);
+            if (key == "X") g.x = value;
+            if (key == "Y") g.y = value;
+            if (key == "WIDTH") g.width = value;
+            if (key == "HEIGHT") g.height = value;
+        }
+        return g;
+    }
+    Geometry screen() {
+        CommandResult result = runCommand({xdotool, "getdisplaygeometry"});
+        Geometry g;
+        std::stringstream(result.out) >> g.width >> g.height;
+        return g;
+    }
+    std::optional<Screenshot> screenshot(const std::string& window) {
+        return parseWindowDump(runCommand({xwd, "-silent", "-id", window}).out);
+    }
+    void keys(const std::string& window, const std::string& combination) {
+        runCommand({xdotool, "windowfocus", "--sync", window});
+        runCommand({xdotool, "key", combination});
+    }
+    // The window shows the stage color in its bottom width × height pixels.
+    bool showsStage(const std::string& window, int width, int height) {
+        std::optional<Screenshot> shot = screenshot(window);
+        if (!shot || shot->width != width || shot->height < height) return false;
+        int top = shot->height - height;
+        for (int y : {top, top + height / 2, shot->height - 1}) {
+            for (int x : {0, width / 2, width - 1}) {
+                if (shot->at(x, y) != kBackground) return false;
+            }
+        }
+        return true;
+    }
+
+    std::string xdotool, xwd, timeoutTool;
+    TempDir dir;
+};
+
+TEST_F(DesktopWindow, OpensAtTheMovieSizeShowingItsFirstFrameAndFullScreenComesAndGoes) {
+    std::string movie = dir.file("movie.vxb");
+    ASSERT_TRUE(writeFile(movie, movieOfSize(320, 240)));
+    RunningPlayer player(kVexa, {movie}, dir);
+    ASSERT_GT(player.pid(), 0);
+    std::string window = windowOf(player);
+    ASSERT_FALSE(window.empty());
+
+    // The client area is the movie's size, below the menu bar, and shows the first frame.
+    ASSERT_TRUE(eventually([&] { return geometry(window).width == 320 && geometry(window).height > 240; }))
+        << geometry(window).width << "x" << geometry(window).height;
+    ASSERT_TRUE(eventually([&] { return showsStage(window, 320, 240); }));
+    Geometry windowed = geometry(window);
+    std::optional<Screenshot> shot = screenshot(window);
+    ASSERT_TRUE(shot);
+    EXPECT_NE(shot->at(2, 2), kBackground);  // the menu bar
+
+    // Ctrl+F: the stage covers the screen and the menu bar is gone.
+    Geometry whole = screen();
+    keys(window, "ctrl+f");
+    ASSERT_TRUE(eventually([&] { return geometry(window) == whole; }))
+        << geometry(window).width << "x" << geometry(window).height;
+    EXPECT_TRUE(eventually([&] { return showsStage(window, whole.width, whole.height); }));
+
+    // Esc: back to the same window with its menu bar.
+    keys(window, "Escape");
+    ASSERT_TRUE(eventually([&] { return geometry(window) == windowed; }));
+    EXPECT_TRUE(eventually([&] { return showsStage(window, 320, 240) && screenshot(window)->at(2, 2) != kBackground; }));
+
+    // The file types were associated in the player's own data folder.
+    EXPECT_TRUE(std::filesystem::exists(dir.file("data/applications/KorrinVexa.KorrinVexa.desktop")));
+
+    // Ctrl+Q ends the program.
+    keys(window, "ctrl+q");
+    EXPECT_EQ(player.waitForExit(), std::optional<int>(0));
+}
+
+TEST_F(DesktopWindow, CtrlOAsksForALocation) {
+    RunningPlayer player(kVexa, {}, dir);
+    std::string window = windowOf(player);
+    ASSERT_FALSE(window.empty());
+    // An empty window opens at the default stage size.
+    EXPECT_TRUE(eventually([&] { return geometry(window).width == 550; }));
+    keys(window, "ctrl+o");
+    EXPECT_TRUE(eventually([&] { return windowNamed("^Open$").has_value(); }));
+}
+
+TEST_F(DesktopWindow, AProjectorStartsItsMovieWithoutArgumentsAndOffersNoOpen) {
+    std::string movie = dir.file("movie.vxb"), projector = dir.file("show");
+    ASSERT_TRUE(writeFile(movie, movieOfSize(256, 192)));
+    CommandResult made = runCommand({kVexa, "projector", movie, "-o", projector});
+    ASSERT_EQ(made.status, 0) << made.err;
+
+    RunningPlayer player(projector, {}, dir);
+    std::string window = windowOf(player);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(eventually([&] { return showsStage(window, 256, 192); }));
+
+    // Open is grayed: its accelerator does nothing.
+    keys(window, "ctrl+o");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_FALSE(windowNamed("^Open$").has_value());
+    // A projector leaves the file associations alone.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data/applications")));
+    // Close acts as Exit.
+    keys(window, "ctrl+w");
+    EXPECT_EQ(player.waitForExit(), std::optional<int>(0));
+}
+
+}  // namespace
+}  // namespace vexa
