@@ -6,19 +6,27 @@
 //   VexaBuild/<width>x<height>/<sampling>/<shapes>   edges built from the shape bytes, then render
 //   VexaScalar/<width>x<height>/<sampling>/<shapes>  render without the vector unit
 //   Cairo/<width>x<height>/<shapes>                  the same scene through cairo
+//   VexaFill/<fill>/<width>/<sampling>               one full-frame fill (gradient or bitmap)
+//   CairoFill/<fill>/<width>                         the same fill through cairo
+// Fills: 0 linear gradient, 1 radial gradient, 2 clamped bitmap smoothed, 3 clamped bitmap
+// not smoothed, 4 repeating bitmap smoothed, 5 repeating bitmap not smoothed; all rotated
+// and scaled.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "render/bitmaps/bitmap.h"
 #include "render/edges.h"
 #include "render/geometry.h"
 #include "render/random_scene.h"
 #include "render/rasterizer.h"
 #include "render/shape_parser.h"
+#include "support/shape_writer.h"
 
 using namespace vexa;
 using namespace vexa::test;
@@ -171,7 +179,165 @@ void BM_Cairo(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 
+// ---- Full-frame fills -----------------------------------------------------------------
+
+constexpr int32_t kFillKinds = 6;
+constexpr int32_t kBitmapSize = 256;
+const double kFillDegrees = 30.0;
+
+struct FillSetup {
+    uint8_t type = 0;
+    bool smooth = false;
+    // Fill coordinates to stage pixels: scale, rotation, translation (pixels).
+    double scale = 1.0;
+    double tx = 0, ty = 0;
+};
+
+FillSetup fillSetup(int32_t kind) {
+    FillSetup f;
+    switch (kind) {
+    case 0: f.type = 0x10; f.scale = 0.4; f.tx = 275; f.ty = 200; break;
+    case 1: f.type = 0x12; f.scale = 0.35; f.tx = 250; f.ty = 180; break;
+    case 2: f.type = 0x41; f.smooth = true; f.scale = 2.3; f.tx = 120; f.ty = -60; break;
+    case 3: f.type = 0x41; f.scale = 2.3; f.tx = 120; f.ty = -60; break;
+    case 4: f.type = 0x40; f.smooth = true; f.scale = 0.9; f.tx = 13; f.ty = 7; break;
+    default: f.type = 0x40; f.scale = 0.9; f.tx = 13; f.ty = 7; break;
+    }
+    return f;
+}
+
+const std::vector<GradientStop>& fillStops() {
+    static const std::vector<GradientStop> stops = {{0, packRGBA(255, 40, 0)},
+                                                    {90, packRGBA(250, 220, 30)},
+                                                    {170, packRGBA(20, 160, 230)},
+                                                    {255, packRGBA(90, 0, 120)}};
+    return stops;
+}
+
+// A premultiplied opaque picture, the same bytes for both renderers.
+const std::vector<uint32_t>& fillTexels() {
+    static const std::vector<uint32_t> texels = [] {
+        std::vector<uint32_t> t(kBitmapSize * kBitmapSize);
+        for (int32_t y = 0; y < kBitmapSize; ++y) {
+            for (int32_t x = 0; x < kBitmapSize; ++x) {
+                uint32_t r = static_cast<uint32_t>(x), g = static_cast<uint32_t>((x * y) >> 8), b = static_cast<uint32_t>(y);
+                if (((x >> 5) ^ (y >> 5)) & 1) g = 255 - g;
+                t[static_cast<size_t>(y) * kBitmapSize + x] = b | (g << 8) | (r << 16) | 0xFF000000u;
+            }
+        }
+        return t;
+    }();
+    return texels;
+}
+
+Bitmap* benchBitmap(void* context, uint16_t) { return static_cast<Bitmap*>(context); }
+
+// The style matrix in twips: bitmap pixels (20 twips each) or gradient square twips.
+Matrix styleMatrix(const FillSetup& f) {
+    double radians = kFillDegrees * 3.14159265358979 / 180.0;
+    double unit = f.type & 0x40 ? 20.0 : 1.0;
+    double a = f.scale * unit * std::cos(radians), b = f.scale * unit * std::sin(radians);
+    return Matrix{static_cast<Fixed>(a * 65536), static_cast<Fixed>(b * 65536), static_cast<Fixed>(-b * 65536),
+                  static_cast<Fixed>(a * 65536), static_cast<int32_t>(f.tx * 20), static_cast<int32_t>(f.ty * 20)};
+}
+
+void BM_VexaFill(benchmark::State& state) {
+    int32_t kind = static_cast<int32_t>(state.range(0));
+    int32_t width = static_cast<int32_t>(state.range(1));
+    int32_t height = width * 400 / 550;
+    int32_t m = static_cast<int32_t>(state.range(2));
+    FillSetup f = fillSetup(kind);
+    Bitmap bitmap;
+    bitmap.pixels = reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(fillTexels().data()));
+    bitmap.format = kBitmap32;
+    bitmap.width = bitmap.height = kBitmapSize;
+    bitmap.rowBytes = kBitmapSize * 4;
+    FillStyle style = f.type & 0x40 ? bitmapFill(1, styleMatrix(f), f.type) : gradientFill(f.type, styleMatrix(f), fillStops());
+    ShapeRecords records(1, 0);
+    StyleChange select;
+    select.fill1 = 1;
+    records.change(select);
+    records.rectangle(0, 0, 550 * 20, 400 * 20);
+    BuiltScene scene;
+    scene.bodies.push_back(shapeBody(32, {style}, {}, records));
+    ShapeBuildParams params;
+    params.matrix = stageMatrix(width, m);
+    params.samplingFactor = m;
+    params.bitmaps = BitmapLookup{benchBitmap, &bitmap};
+    scene.shapes.emplace_back();
+    ShapeSource source{scene.bodies[0].data(), static_cast<int32_t>(scene.bodies[0].size()), 8, kTagShape3};
+    buildShapeEdges(scene.pools, source, params, scene.shapes.back());
+    Frame frame(width, height);
+    Rasterizer rasterizer;
+    rasterizer.smoothBitmaps = f.smooth;
+    for (auto _ : state) {
+        renderFrame(rasterizer, scene, frame, m);
+        benchmark::DoNotOptimize(frame.pixels.data());
+    }
+    state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(width) * height, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_CairoFill(benchmark::State& state) {
+    int32_t kind = static_cast<int32_t>(state.range(0));
+    int32_t width = static_cast<int32_t>(state.range(1));
+    int32_t height = width * 400 / 550;
+    FillSetup f = fillSetup(kind);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(fillTexels().data())), CAIRO_FORMAT_ARGB32, kBitmapSize,
+        kBitmapSize, kBitmapSize * 4);
+    cairo_pattern_t* pattern = nullptr;
+    double half = 16384.0 / 20;  // the gradient square in pixels of fill space
+    if (kind == 0) {
+        pattern = cairo_pattern_create_linear(-half, 0, half, 0);
+    } else if (kind == 1) {
+        pattern = cairo_pattern_create_radial(0, 0, 0, 0, 0, half);
+    } else {
+        pattern = cairo_pattern_create_for_surface(image);
+        cairo_pattern_set_filter(pattern, f.smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+        cairo_pattern_set_extend(pattern, f.type & 1 ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_REPEAT);
+    }
+    for (const GradientStop& s : fillStops()) {
+        if (kind > 1) break;
+        cairo_pattern_add_color_stop_rgb(pattern, s.ratio / 255.0, redOf(s.color) / 255.0, greenOf(s.color) / 255.0,
+                                         blueOf(s.color) / 255.0);
+    }
+    // Fill space to stage pixels, inverted: cairo's pattern matrix maps user space to the pattern.
+    cairo_matrix_t toStage;
+    cairo_matrix_init_translate(&toStage, f.tx, f.ty);
+    cairo_matrix_rotate(&toStage, kFillDegrees * 3.14159265358979 / 180.0);
+    cairo_matrix_scale(&toStage, f.scale, f.scale);
+    cairo_matrix_invert(&toStage);
+    cairo_pattern_set_matrix(pattern, &toStage);
+    double scale = width / 550.0;
+    for (auto _ : state) {
+        cairo_identity_matrix(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_scale(cr, scale, scale);
+        cairo_rectangle(cr, 0, 0, 550, 400);
+        cairo_set_source(cr, pattern);
+        cairo_fill(cr);
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    }
+    state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(width) * height, benchmark::Counter::kIsIterationInvariantRate);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(image);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
 void registerAll() {
+    for (int64_t kind = 0; kind < kFillKinds; ++kind) {
+        for (int64_t width : {550, 1100}) {
+            for (int64_t m : {1, 2, 4}) {
+                benchmark::RegisterBenchmark("VexaFill", BM_VexaFill)->Args({kind, width, m})->Unit(benchmark::kMillisecond);
+            }
+            benchmark::RegisterBenchmark("CairoFill", BM_CairoFill)->Args({kind, width})->Unit(benchmark::kMillisecond);
+        }
+    }
     for (int64_t width : {550, 1100}) {
         for (int64_t shapes : {300}) {
             for (int64_t m : {1, 2, 4}) {

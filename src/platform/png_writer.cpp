@@ -1,5 +1,7 @@
 #include "platform/png_writer.h"
 
+#include "platform/target_pixels.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -29,8 +31,10 @@ void unpremultiplyRow(const uint8_t* in, int32_t width, uint8_t* out) {
 }  // namespace
 
 bool writePng(const RenderTarget& target, const std::string& path) {
-    if (target.format != kPixelFormat32 && target.format != kPixelFormat32Alternate) return false;
     if (!target.bits || target.width <= 0 || target.height <= 0) return false;
+    bool thirtyTwo = target.format == kPixelFormat32 || target.format == kPixelFormat32Alternate;
+    std::vector<uint32_t> expanded(static_cast<size_t>(target.width));
+    if (!thirtyTwo && !expandTargetRow(target, 0, expanded.data())) return false;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -53,7 +57,12 @@ bool writePng(const RenderTarget& target, const std::string& path) {
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int32_t y = 0; y < target.height; ++y) {
-        unpremultiplyRow(targetRow(target, y) + static_cast<size_t>(target.xOrigin) * 4, target.width, row.data());
+        const uint8_t* pixels = targetRow(target, y) + static_cast<size_t>(target.xOrigin) * 4;
+        if (!thirtyTwo) {
+            expandTargetRow(target, y, expanded.data());
+            pixels = reinterpret_cast<const uint8_t*>(expanded.data());
+        }
+        unpremultiplyRow(pixels, target.width, row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "render/fills.h"
 #include "render/geometry.h"
 
 namespace vexa {
@@ -10,6 +11,8 @@ namespace {
 
 constexpr uint32_t kEdgePoolTag = 0x45454545;   // "EEEE"
 constexpr uint32_t kPaintPoolTag = 0x50505050;  // "PPPP"
+constexpr uint32_t kRampPoolTag = 0x47474747;   // "GGGG"
+constexpr uint32_t kColorTablePoolTag = 0x43434343;  // "CCCC"
 
 // Coordinates an Edge can hold.
 bool fitsEdge(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
@@ -98,17 +101,22 @@ void addEdgeAt(EdgeBuilder& b, Curve c, int8_t direction, int32_t depth) {
 RenderPools::RenderPools() {
     poolInit(edges, static_cast<int32_t>(sizeof(Edge)), 600, 0, kEdgePoolTag);
     poolInit(paints, static_cast<int32_t>(sizeof(Paint)), 64, 0, kPaintPoolTag);
+    poolInit(ramps, static_cast<int32_t>(sizeof(uint32_t) * kRampEntries), 16, 0, kRampPoolTag);
+    poolInit(colorTables, kColorTableBytes, 8, 0, kColorTablePoolTag);
 }
 
 RenderPools::~RenderPools() {
     poolDestroy(edges);
     poolDestroy(paints);
+    poolDestroy(ramps);
+    poolDestroy(colorTables);
 }
 
 Paint* newPaint(RenderPools& pools, ShapeEdges& owner) {
     void* memory = poolAlloc(pools.paints);
     if (!memory) return nullptr;
     Paint* p = new (memory) Paint;
+    p->pools = &pools;
     p->next = owner.paints;
     owner.paints = p;
     return p;
@@ -122,6 +130,7 @@ void releaseShapeEdges(RenderPools& pools, ShapeEdges& shape) {
     }
     for (Paint* p = shape.paints; p;) {
         Paint* next = p->next;
+        releasePaint(*p);
         poolFree(pools.paints, p);
         p = next;
     }

@@ -29,10 +29,13 @@ struct Edge {
     uint16_t spare = 0;
 };
 
-// Pools of edges and paints; one per stage view, shared by every instance drawn on it.
+// Pools of edges and paints, and of the paints' gradient ramps and color lookup tables;
+// one per stage view, shared by every instance drawn on it.
 struct RenderPools {
     Pool edges;
     Pool paints;
+    Pool ramps;
+    Pool colorTables;
     RenderPools();
     ~RenderPools();
     RenderPools(const RenderPools&) = delete;
@@ -47,7 +50,7 @@ struct ShapeEdges {
 
 // A fresh paint linked at the head of the list, or null when the pool is exhausted.
 Paint* newPaint(RenderPools& pools, ShapeEdges& owner);
-// Returns every edge and paint of the list to the pools.
+// Returns every edge and paint of the list (and the paints' tables) to the pools.
 void releaseShapeEdges(RenderPools& pools, ShapeEdges& shape);
 
 // Curves beyond this many sub-pixels from the origin are clipped before storing.

@@ -1,6 +1,10 @@
 #include "render/fills.h"
 
+#include "render/bitmap_fills.h"
+#include "render/fill_procs.h"
+#include "render/gradient_fills.h"
 #include "render/rasterizer.h"
+#include "render/solid_pattern.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,6 +15,11 @@ namespace vexa {
 namespace {
 
 void solidDirect(Paint& paint, const SpanContext& context, int32_t x0, int32_t x1) {
+    context.format->fillPattern(*context.target, context.row, x0, x1, paint.pattern);
+}
+
+// One 32-bit value: the format's (vector) fill.
+void solidDirectFill(Paint& paint, const SpanContext& context, int32_t x0, int32_t x1) {
     context.format->fillSpan(*context.target, context.row, x0, x1, paint.colorLanes);
 }
 
@@ -38,30 +47,38 @@ void solidBlendVector(Paint& paint, const SpanContext&, int32_t x0, int32_t x1, 
 
 ChannelColor solidPixel(Paint& paint, const SpanContext&, int32_t, int32_t) { return paint.color; }
 
-void nothingDirect(Paint&, const SpanContext&, int32_t, int32_t) {}
-void nothingBlend(Paint&, const SpanContext&, int32_t, int32_t, ChannelColor*) {}
-ChannelColor nothingPixel(Paint&, const SpanContext&, int32_t, int32_t) { return ChannelColor{0, 0, 0, 0}; }
+void prepareSolidPaint(Paint& paint, const Rasterizer& rasterizer) {
+    const RenderTarget& target = rasterizer.target();
+    paint.colorLanes = colorToLanes(paint.color);
+    paint.pattern = solidPattern(target, paint.color, paint.highlightMode, rasterizer.ditherSolids);
+    bool thirtyTwo = target.format == kPixelFormat32 || target.format == kPixelFormat32Alternate;
+    paint.directSpan = thirtyTwo && paint.pattern.mask == 0xFFFF ? solidDirectFill : solidDirect;
+    paint.blendSpan = solidBlend;
+#if defined(__SSE2__)
+    if (rasterizer.useVectorUnit) paint.blendSpan = solidBlendVector;
+#endif
+    paint.pixelColor = solidPixel;
+}
 
 }  // namespace
 
 void preparePaint(Paint& paint, const Rasterizer& rasterizer) {
     paint.preparedFormat = rasterizer.paintKey();
     paint.cacheX = paint.cacheY = INT32_MIN;
-    if (paint.kind == PaintKind::solid) {
-        paint.colorLanes = colorToLanes(paint.color);
-        paint.directSpan = solidDirect;
-        paint.blendSpan = solidBlend;
-#if defined(__SSE2__)
-        if (rasterizer.useVectorUnit) paint.blendSpan = solidBlendVector;
-#endif
-        paint.pixelColor = solidPixel;
-        return;
+    switch (paint.kind) {
+    case PaintKind::solid:
+        prepareSolidPaint(paint, rasterizer);
+        break;
+    case PaintKind::gradient:
+        prepareGradientPaint(paint, rasterizer);
+        break;
+    case PaintKind::bitmap:
+        prepareBitmapPaint(paint, rasterizer);
+        break;
+    default:
+        setNothingProcs(paint);
+        break;
     }
-    paint.colorLanes = 0;
-    paint.directSpan = nothingDirect;
-    paint.blendSpan = nothingBlend;
-    paint.pixelColor = nothingPixel;
-    paint.transparent = true;
 }
 
 }  // namespace vexa

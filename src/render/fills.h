@@ -8,10 +8,15 @@ namespace vexa {
 class Rasterizer;
 
 // Sets the paint's direct, blend and per-pixel procedures for the rasterizer's target
-// format. Solid paints draw their color. Mask paints draw nothing. Gradient and bitmap
-// paints have no color tables yet, which draws nothing (the fallback for a missing ramp
-// or missing bitmap pixels). Paints that draw nothing are marked transparent so they hide
-// nothing beneath them.
+// and settings. Solid paints draw their color (as a 4x4 pattern of target pixels for
+// highlights and dithered palette targets); gradients draw from their ramp; bitmaps
+// sample their decoded pixels. Mask paints, gradients without a ramp and bitmaps without
+// pixels draw nothing and are marked transparent so they hide nothing beneath them.
+// Called again when the target or settings change; tables already made are kept.
+// A change of highlightMode needs preparePaint again.
 void preparePaint(Paint& paint, const Rasterizer& rasterizer);
+
+// Returns the paint's ramp and lookup table to their pools and unlocks its bitmap.
+void releasePaint(Paint& paint);
 
 }  // namespace vexa

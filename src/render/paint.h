@@ -5,19 +5,27 @@
 #include <cstdint>
 
 #include "render/geometry_types.h"
+#include "render/render_target.h"
 
 namespace vexa {
 
 struct Paint;
-struct RenderTarget;
-struct PixelFormatProcs;
+struct RenderPools;
+struct Bitmap;
 
 enum class PaintKind : uint8_t { solid = 0, bitmap = 1, gradient = 2, mask = 3 };
 
-// Gradient fill type bytes; bitmap fills are 0x40..0x43.
+// Gradient fill type bytes; bitmap fills are 0x40..0x43 (bit 0: clamped, bit 1: never
+// smoothed).
 constexpr uint8_t kFillLinearGradient = 0x10;
 constexpr uint8_t kFillRadialGradient = 0x12;
+constexpr uint8_t kFillBitmapRepeat = 0x40;
+constexpr uint8_t kFillBitmapClamp = 0x41;
+constexpr uint8_t kFillBitmapRepeatHard = 0x42;
+constexpr uint8_t kFillBitmapClampHard = 0x43;
 constexpr int32_t kMaxGradientStops = 8;
+constexpr int32_t kRampEntries = 257;
+constexpr int32_t kColorTableBytes = 1025;
 
 // Where span procedures write: the target, its format procedures and the pixel row.
 struct SpanContext {
@@ -33,6 +41,18 @@ using BlendSpanProc = void (*)(Paint& paint, const SpanContext& context, int32_t
                                ChannelColor* buffer);
 // One pixel's premultiplied color.
 using PixelColorProc = ChannelColor (*)(Paint& paint, const SpanContext& context, int32_t x, int32_t y);
+
+// The texels a bitmap paint samples, taken from its bitmap when the paint is prepared.
+struct TexelSource {
+    const uint8_t* pixels = nullptr;
+    int32_t rowBytes = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t format = 0;                 // 3 palette, 4 5-5-5, 5 32-bit, 6 read one at a time
+    const uint32_t* colors = nullptr;   // format 3: 256 premultiplied colors (blue, green, red, alpha bytes)
+    uint32_t opaqueAlpha = 0;           // OR-ed into 32-bit texels of bitmaps without alpha
+    const Bitmap* bitmap = nullptr;     // format 6
+};
 
 struct Paint {
     Paint* next = nullptr;        // the owner's paint list
@@ -52,10 +72,29 @@ struct Paint {
     uint8_t stopRatios[kMaxGradientStops] = {};
     PackedRGBA stopColors[kMaxGradientStops] = {};
 
-    // Bitmap: the bitmap character and the object color transform.
-    const void* bitmap = nullptr;
+    // Gradient and bitmap: the instance matrix (twips to device sub-pixels) and the
+    // version of the movie the shape comes from, for the fill matrix.
+    Matrix objectMatrix;
+    int32_t movieVersion = 0;
+
+    // Bitmap: the decoded bitmap and the object color transform.
+    Bitmap* bitmap = nullptr;
+    bool bitmapLocked = false;
     ColorTransform colorTransform;
+    // Device pixels to gradient coordinates x256, or to bitmap pixels in 16.16.
     Matrix inverseMatrix;
+
+    // Tables, from the pools the paint came from (or the allocator), returned by
+    // releasePaint.
+    RenderPools* pools = nullptr;
+    uint32_t* ramp = nullptr;        // 257 premultiplied colors, bytes blue, green, red, alpha
+    uint8_t* colorTable = nullptr;   // four 256-entry channel maps (red, green, blue, alpha) and a flag
+    SolidPattern pattern;            // solid: the color as target pixel values
+
+    // Bitmap sampling.
+    TexelSource texels;
+    bool smooth = false;
+    bool fastCopy = false;
 
     // Procedures, set by preparePaint for the target format (and vector unit) in preparedFormat.
     int32_t preparedFormat = -1;

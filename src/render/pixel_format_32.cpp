@@ -1,22 +1,11 @@
 // 32-bit premultiplied pixels (bytes blue, green, red, alpha) and the format table.
 #include <cstring>
 
-#include "render/paint.h"
 #include "render/pixel_format_32.h"
-#include "render/render_target.h"
 
 namespace vexa {
 
-uint8_t* targetRow(const RenderTarget& target, int32_t y) {
-    int32_t row = target.bottomUp ? target.height - 1 - y : y;
-    return target.bits + static_cast<intptr_t>(row) * target.rowBytes;
-}
-
 namespace {
-
-uint32_t* pixels32(const RenderTarget& target, int32_t y, int32_t x) {
-    return reinterpret_cast<uint32_t*>(targetRow(target, y)) + target.xOrigin + x;
-}
 
 void readSpan32(const RenderTarget& target, int32_t y, int32_t x, int32_t count, ChannelColor* out) {
     const uint32_t* p = pixels32(target, y, x);
@@ -49,16 +38,24 @@ void writePixel32(const RenderTarget& target, int32_t y, int32_t x, uint64_t lan
     *pixels32(target, y, x) = lanesToPixel(lanes);
 }
 
-const PixelFormatProcs kFormat32 = {readSpan32, writeSpan32, fillSpan32, blendSpan32, readPixel32, writePixel32};
+const PixelFormatProcs kFormat32 = {readSpan32,  writeSpan32,  fillSpan32,         blendSpan32,
+                                    readPixel32, writePixel32, fillPattern32, storeTexels32};
 
 }  // namespace
 
-const PixelFormatProcs* pixelFormatProcs(int32_t format, bool vectorUnit) {
-    if (format == kPixelFormat32 || format == kPixelFormat32Alternate) {
-        if (vectorUnit && vectorUnitAvailable()) return pixelFormat32VectorProcs();
-        return &kFormat32;
+void fillPattern32(const RenderTarget& target, int32_t y, int32_t x0, int32_t x1, const SolidPattern& pattern) {
+    uint32_t* p = pixels32(target, y, x0);
+    if (pattern.mask == 0xFFFF) {
+        for (int32_t i = 0, n = x1 - x0; i < n; ++i) p[i] = pattern.a;
+        return;
     }
-    return nullptr;
+    for (int32_t x = x0; x < x1; ++x) p[x - x0] = patternBit(target, pattern.mask, x, y) ? pattern.a : pattern.b;
 }
+
+void storeTexels32(const RenderTarget& target, int32_t y, int32_t x, int32_t count, const uint32_t* texels) {
+    std::memcpy(pixels32(target, y, x), texels, sizeof(uint32_t) * static_cast<size_t>(count));
+}
+
+const PixelFormatProcs* pixelFormat32Procs() { return &kFormat32; }
 
 }  // namespace vexa

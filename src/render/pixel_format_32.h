@@ -4,7 +4,17 @@
 
 #include <cstdint>
 
+#include "render/pixel_format_common.h"
+
 namespace vexa {
+
+inline uint32_t* pixels32(const RenderTarget& target, int32_t y, int32_t x) {
+    return reinterpret_cast<uint32_t*>(targetRow(target, y)) + target.xOrigin + x;
+}
+
+// Shared by the scalar and vector tables.
+void fillPattern32(const RenderTarget& target, int32_t y, int32_t x0, int32_t x1, const SolidPattern& pattern);
+void storeTexels32(const RenderTarget& target, int32_t y, int32_t x, int32_t count, const uint32_t* texels);
 
 inline uint64_t pixelToLanes(uint32_t p) {
     uint64_t v = p;

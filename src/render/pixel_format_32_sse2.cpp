@@ -1,8 +1,6 @@
 // 128-bit vector forms of the 32-bit span procedures: four pixels per step with 16-bit
 // lanes, the same arithmetic as the scalar forms, so the pixels are identical.
-#include "render/paint.h"
 #include "render/pixel_format_32.h"
-#include "render/render_target.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,10 +11,6 @@ namespace vexa {
 #if defined(__SSE2__)
 
 namespace {
-
-uint32_t* pixels32(const RenderTarget& target, int32_t y, int32_t x) {
-    return reinterpret_cast<uint32_t*>(targetRow(target, y)) + target.xOrigin + x;
-}
 
 void fillSpanVector(const RenderTarget& target, int32_t y, int32_t x0, int32_t x1, uint64_t lanes) {
     uint32_t* p = pixels32(target, y, x0);
@@ -85,8 +79,8 @@ void writePixelVector(const RenderTarget& target, int32_t y, int32_t x, uint64_t
     *pixels32(target, y, x) = lanesToPixel(lanes);
 }
 
-const PixelFormatProcs kFormat32Vector = {readSpanVector, writeSpanVector, fillSpanVector,
-                                          blendSpanVector, readPixelVector, writePixelVector};
+const PixelFormatProcs kFormat32Vector = {readSpanVector,  writeSpanVector,  fillSpanVector, blendSpanVector,
+                                          readPixelVector, writePixelVector, fillPattern32,  storeTexels32};
 
 }  // namespace
 

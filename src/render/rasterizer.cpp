@@ -2,6 +2,7 @@
 #include "render/rasterizer.h"
 
 #include "base/memory_pools.h"
+#include "render/dither.h"
 #include "render/fills.h"
 #include "render/geometry.h"
 
@@ -30,6 +31,7 @@ Rasterizer::~Rasterizer() {
     releaseActiveEdges();
     releaseRuns();
     engineFree(buckets_);
+    freeErrorDiffusion(diffusion_);
 }
 
 bool Rasterizer::setTarget(const RenderTarget& target, const Rect& dirtyPixels, int32_t m) {
@@ -38,6 +40,9 @@ bool Rasterizer::setTarget(const RenderTarget& target, const Rect& dirtyPixels, 
     shift_ = log2Of(m);
     target_ = target;
     format_ = pixelFormatProcs(target.format, useVectorUnit);
+    if (isPaletteFormat(target.format) && !target.palette) format_ = nullptr;
+    target_.ditherMode = ditherMode;
+    target_.diffusion = nullptr;
     context_.target = &target_;
     context_.format = format_;
     blendsOverTarget = false;
@@ -104,6 +109,12 @@ void Rasterizer::render() {
     if (!paintsRanked_ || !activePaints_.rankPaints()) return;
     // Drawing by the platform into the same bitmap needs no flush on this host.
     readsTarget_ = blendsOverTarget;
+    target_.ditherMode = ditherMode;
+    target_.diffusion = nullptr;
+    if (ditherMode == kDitherDiffusion && isPaletteFormat(target_.format) &&
+        reserveErrorDiffusion(diffusion_, target_.width)) {
+        target_.diffusion = &diffusion_;
+    }
     int32_t m = samplingFactor;
     int32_t yStart = minY_ & ~(m - 1);
     if (yStart < subClip_.ymin) yStart = subClip_.ymin;
@@ -116,6 +127,8 @@ void Rasterizer::render() {
     }
     releaseActiveEdges();
     releaseRuns();
+    target_.diffusion = nullptr;
+    freeErrorDiffusion(diffusion_);
 }
 
 void Rasterizer::flushIfDirty() {

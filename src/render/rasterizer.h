@@ -71,8 +71,9 @@ public:
     void* serviceContext = nullptr;
 
     // Binds the target and the dirty rectangle (pixels, xmax and ymax exclusive) at
-    // sampling factor m (1, 2 or 4). False when the format has no procedures or the
-    // rectangle misses the target: nothing is drawn then.
+    // sampling factor m (1, 2 or 4). False when the format has no procedures (or is a
+    // palette format without a palette) or the rectangle misses the target: nothing is
+    // drawn then.
     bool setTarget(const RenderTarget& target, const Rect& dirtyPixels, int32_t m);
     void resetBuckets();
     // Buckets the edges and stamps the paints with the next instance order and clipRef.
@@ -84,8 +85,12 @@ public:
 
     const RenderTarget& target() const { return target_; }
     int32_t targetFormat() const { return target_.format; }
-    // What a paint's procedures were prepared for: the target format and the vector unit.
-    int32_t paintKey() const { return target_.format | (useVectorUnit ? 0x100 : 0); }
+    // What a paint's procedures were prepared for: the target format, the vector unit and
+    // the settings that change how fills draw.
+    int32_t paintKey() const {
+        return target_.format | (useVectorUnit ? 0x100 : 0) | (ditherSolids ? 0x200 : 0) | (smoothBitmaps ? 0x400 : 0) |
+               (ditherMode << 11) | (samplingFactor << 14);
+    }
     const Rect& pixelClip() const { return pixelClip_; }
     const Rect& subClip() const { return subClip_; }
 
@@ -123,6 +128,7 @@ private:
 
     RenderTarget target_;
     const PixelFormatProcs* format_ = nullptr;
+    ErrorDiffusion diffusion_;
     SpanContext context_;
     Rect pixelClip_{0, 0, 0, 0};
     Rect subClip_{0, 0, 0, 0};

@@ -2,6 +2,8 @@
 // 256 pixels.
 #include "render/rasterizer.h"
 
+#include "render/highlight.h"
+
 namespace vexa {
 
 namespace {
@@ -56,8 +58,11 @@ void Rasterizer::composeChunk(int32_t row, int32_t x0, int32_t x1, Paint* const*
             for (int32_t i = 0; i < n; ++i) spanBuffer_[i] = ChannelColor{255, 255, 255, 0};
         }
     }
-    // An opaque gradient or bitmap at the bottom overwrites whatever the buffer holds.
-    for (int32_t j = count - 1; j >= 0; --j) stack[j]->blendSpan(*stack[j], context_, x0, x1, spanBuffer_);
+    // An opaque gradient or bitmap at the bottom overwrites whatever the buffer holds; a
+    // text selection highlight applies to the bottom paint's colors.
+    bottom->blendSpan(*bottom, context_, x0, x1, spanBuffer_);
+    if (bottom->highlightMode) applyHighlight(bottom->highlightMode, target_, row, x0, n, spanBuffer_);
+    for (int32_t j = count - 2; j >= 0; --j) stack[j]->blendSpan(*stack[j], context_, x0, x1, spanBuffer_);
     format_->writeSpan(target_, row, x0, n, spanBuffer_);
 }
 

@@ -27,10 +27,10 @@ struct ShapeSource {
     int32_t tagCode = 0;
 };
 
-// Finds the bitmap character a bitmap fill names; null when missing or not a bitmap. It
-// also makes sure the bitmap is decoded.
+// Finds the bitmap a bitmap fill names: the decoded Bitmap of the character (after making
+// sure it is decoded), or null when the id is missing or not a bitmap.
 struct BitmapLookup {
-    const void* (*find)(void* context, uint16_t characterId) = nullptr;
+    Bitmap* (*find)(void* context, uint16_t characterId) = nullptr;
     void* context = nullptr;
 };
 

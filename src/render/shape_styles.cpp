@@ -93,6 +93,8 @@ void readGradient(ShapeParser& p, Paint* paint, uint8_t type) {
     paint->kind = PaintKind::gradient;
     paint->fillType = type;
     paint->fillMatrix = matrix;
+    paint->objectMatrix = p.params->matrix;
+    paint->movieVersion = p.records.reader.version;
     paint->stopCount = count;
     for (int32_t i = 0; i < kMaxGradientStops; ++i) {
         paint->stopRatios[i] = ratios[i];
@@ -112,12 +114,14 @@ void readBitmapFill(ShapeParser& p, Paint* paint, uint8_t type) {
     Matrix matrix = readStyleMatrix(p, false);
     if (!paint) return;
     const BitmapLookup& lookup = p.params->bitmaps;
-    const void* bitmap = lookup.find ? lookup.find(lookup.context, id) : nullptr;
+    Bitmap* bitmap = lookup.find ? lookup.find(lookup.context, id) : nullptr;
     if (!bitmap) return;  // stays solid opaque red
     paint->kind = PaintKind::bitmap;
     paint->fillType = type;
     paint->bitmap = bitmap;
     paint->fillMatrix = matrix;
+    paint->objectMatrix = p.params->matrix;
+    paint->movieVersion = p.records.reader.version;
     paint->colorTransform = p.params->colorTransform;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/png_writer.h"
+#include "support/fill_scene.h"
 
 namespace vexa::test {
 
@@ -76,19 +77,7 @@ void render(Canvas& canvas, Scene& scene, int32_t m, const RenderOptions& option
     rasterizer.resetBuckets();
     ShapeEdges background;
     if (options.background) {
-        // Two edges at the sides of the clip toggle one opaque paint over all of it.
-        Paint* paint = newPaint(scene.pools, background);
-        PackedRGBA c = *options.background;
-        paint->color = ChannelColor{static_cast<uint16_t>(blueOf(c)), static_cast<uint16_t>(greenOf(c)),
-                                    static_cast<uint16_t>(redOf(c)), 255};
-        EdgeBuilder builder;
-        builder.pools = &scene.pools;
-        builder.shape = &background;
-        builder.fill0 = paint;
-        builder.rule = kRuleToggleOne;
-        const Rect& clip = rasterizer.subClip();
-        addEdge(builder, curveFromLine({clip.xmin, clip.ymin}, {clip.xmin, clip.ymax}));
-        addEdge(builder, curveFromLine({clip.xmax, clip.ymin}, {clip.xmax, clip.ymax}));
+        buildBackground(scene.pools, background, rasterizer.subClip(), *options.background);
         rasterizer.addInstance(background.edges, background.paints, nullptr);
     } else {
         rasterizer.blendsOverTarget = true;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "render/bitmaps/bitmap.h"
 #include "render/render_fixture.h"
 
 namespace vexa::test {
@@ -157,11 +158,11 @@ TEST(ShapeParser, StyleOrdersStackLinesAboveFillsAndLaterArraysAboveEarlier) {
 TEST(ShapeParser, BitmapFillsResolveOrFallBackToRed) {
     Matrix m = matrixScale(20 * 65536, 20 * 65536);
     std::vector<FillStyle> styles = {bitmapFill(7, m, 0x41), bitmapFill(8, m, 0x40), solidFill(packRGBA(0, 0, 255))};
-    static const int marker = 0;
+    static Bitmap marker;
     ShapeBuildParams params;
     params.colorTransform.flags = kCxformHasAdd;
     params.colorTransform.gAdd = 3;
-    params.bitmaps.find = [](void*, uint16_t id) -> const void* { return id == 7 ? &marker : nullptr; };
+    params.bitmaps.find = [](void*, uint16_t id) -> Bitmap* { return id == 7 ? &marker : nullptr; };
     Built b;
     build(b, shapeBody(32, styles, {}, selectAndDraw(2, 0, fills(1, std::nullopt))), 32, params);
     EXPECT_TRUE(b.complete);
