@@ -1,5 +1,7 @@
-// Writes the demo movie: a white stage with a sliding orange rectangle and a sprite
-// whose blue disc pulses, four frames at 12 frames per second, compressed.
+// Writes the demo movie: an evening sky with a glowing sun and rolling hills, a wheel
+// (a clip turning on its own timeline) that rolls across the stage frame by frame, and a
+// round window, a mask, through which diagonal stripes drift past. 48 frames at 24
+// frames per second, looping; compressed.
 //   make_demo OUT.vxb
 #include <cmath>
 #include <cstdint>
@@ -12,80 +14,173 @@
 #include "support/shape_writer.h"
 
 using vexa::Matrix;
+using vexa::PackedRGBA;
+using vexa::Point;
 using vexa::Rect;
-using vexa::test::BitWriter;
-using vexa::test::MovieBuilder;
-using vexa::test::ShapeRecords;
-using vexa::test::TagList;
+using vexa::packRGBA;
+using namespace vexa::test;
 
 namespace {
 
-constexpr int kTagShape = 2;
+constexpr int kTagShape3 = 32;
 constexpr int kTagPlace2 = 26;
-
 constexpr unsigned kPlaceMove = 0x01;
 constexpr unsigned kPlaceHasCharacter = 0x02;
 constexpr unsigned kPlaceHasMatrix = 0x04;
+constexpr unsigned kPlaceHasClipDepth = 0x40;
 
-// tagShape body: id, bounds, then the style arrays (one solid fill, one line) and records.
-BitWriter shape(uint16_t id, const Rect& bounds, vexa::PackedRGBA fill, uint16_t lineWidth, vexa::PackedRGBA line,
-                const ShapeRecords& records) {
-    BitWriter body;
-    body.u16(id);
-    vexa::test::writeRect(body, bounds);
-    body.bytes(vexa::test::shapeBody(kTagShape, {vexa::test::solidFill(fill)}, {{lineWidth, line}}, records));
-    return body;
-}
+constexpr int kFrames = 48;
+constexpr double kPi = 3.14159265358979323846;
 
-// Fill 1 on the right of the outline, line 1 along it.
-ShapeRecords outline(int32_t x, int32_t y) {
-    ShapeRecords records(1, 1);
-    records.change({.moveTo = vexa::Point{x, y}, .fill0 = 0, .fill1 = 1, .line = 1});
-    return records;
-}
+// Shape ids.
+constexpr uint16_t kSun = 1, kHills = 2, kWheelRim = 3, kSpokes = 4, kStripes = 5, kPorthole = 6, kFrame = 7,
+                   kWheel = 10;
+// Depths of the main timeline.
+constexpr uint16_t kSunDepth = 1, kHillsDepth = 2, kPortholeDepth = 10, kStripesDepth = 11, kFrameDepth = 12,
+                   kWheelDepth = 20;
 
-BitWriter rectangleShape(uint16_t id, int32_t width, int32_t height) {
-    ShapeRecords records = outline(0, 0);
-    records.lineTo(width, 0).lineTo(width, height).lineTo(0, height).lineTo(0, 0);
-    return shape(id, Rect{-20, width + 20, -20, height + 20}, vexa::packRGBA(255, 140, 0), 40,
-                 vexa::packRGBA(120, 60, 0), records);
-}
+int32_t round32(double v) { return static_cast<int32_t>(std::lround(v)); }
 
-// A disc of eight quadratic pieces around (0, 0).
-BitWriter discShape(uint16_t id, int32_t radius) {
-    const double step = 3.14159265358979323846 / 4;
-    const double controlRadius = radius / std::cos(step / 2);
-    ShapeRecords records = outline(radius, 0);
-    for (int k = 1; k <= 8; ++k) {
-        int32_t cx = static_cast<int32_t>(std::lround(controlRadius * std::cos((k - 0.5) * step)));
-        int32_t cy = static_cast<int32_t>(std::lround(controlRadius * std::sin((k - 0.5) * step)));
-        int32_t ax = k == 8 ? radius : static_cast<int32_t>(std::lround(radius * std::cos(k * step)));
-        int32_t ay = k == 8 ? 0 : static_cast<int32_t>(std::lround(radius * std::sin(k * step)));
-        records.curveTo(cx, cy, ax, ay);
-    }
-    return shape(id, Rect{-radius - 20, radius + 20, -radius - 20, radius + 20}, vexa::packRGBA(40, 90, 220), 20,
-                 vexa::packRGBA(10, 30, 90), records);
-}
-
-BitWriter place(unsigned flags, uint16_t depth, uint16_t id, const Matrix& matrix) {
-    BitWriter body;
-    body.u8(flags).u16(depth);
-    if (flags & kPlaceHasCharacter) body.u16(id);
-    vexa::test::writeMatrix(body, matrix);
-    return body;
-}
-
-Matrix translate(int32_t x, int32_t y) {
+Matrix transform(double scale, double degrees, int32_t x, int32_t y) {
+    double r = degrees * kPi / 180;
     Matrix m;
+    m.a = round32(scale * std::cos(r) * 65536);
+    m.b = round32(scale * std::sin(r) * 65536);
+    m.c = -m.b;
+    m.d = m.a;
     m.tx = x;
     m.ty = y;
     return m;
 }
 
-Matrix scaleAt(double scale, int32_t x, int32_t y) {
-    Matrix m = translate(x, y);
-    m.a = m.d = static_cast<vexa::Fixed>(std::lround(scale * 65536));
+// A gradient square of -16384..16384 twips mapped onto a box of the given size at (x, y).
+Matrix gradientBox(int32_t width, int32_t height, double degrees, int32_t x, int32_t y) {
+    double r = degrees * kPi / 180;
+    double sx = width / 32768.0, sy = height / 32768.0;
+    Matrix m;
+    m.a = round32(sx * std::cos(r) * 65536);
+    m.b = round32(sx * std::sin(r) * 65536);
+    m.c = round32(-sy * std::sin(r) * 65536);
+    m.d = round32(sy * std::cos(r) * 65536);
+    m.tx = x;
+    m.ty = y;
     return m;
+}
+
+BitWriter shapeTag(uint16_t id, const Rect& bounds, const std::vector<FillStyle>& fills,
+                   const std::vector<LineStyle>& lines, const ShapeRecords& records) {
+    BitWriter body;
+    body.u16(id);
+    writeRect(body, bounds);
+    body.bytes(shapeBody(kTagShape3, fills, lines, records));
+    return body;
+}
+
+StyleChange select(Point at, int32_t fill, int32_t line) {
+    StyleChange change;
+    change.moveTo = at;
+    change.fill0 = 0;
+    change.fill1 = fill;
+    change.line = line;
+    return change;
+}
+
+// A circle of eight quadratic pieces around (cx, cy), clockwise on the screen.
+void circle(ShapeRecords& records, int32_t cx, int32_t cy, int32_t radius) {
+    const double step = kPi / 4;
+    const double controlRadius = radius / std::cos(step / 2);
+    for (int k = 1; k <= 8; ++k) {
+        records.curveTo(cx + round32(controlRadius * std::cos((k - 0.5) * step)),
+                        cy + round32(controlRadius * std::sin((k - 0.5) * step)),
+                        cx + (k == 8 ? radius : round32(radius * std::cos(k * step))),
+                        cy + (k == 8 ? 0 : round32(radius * std::sin(k * step))));
+    }
+}
+
+BitWriter sunShape() {
+    const int32_t r = 1100;
+    ShapeRecords records(1, 0);
+    records.change(select({r, 0}, 1, 0));
+    circle(records, 0, 0, r);
+    FillStyle glow = gradientFill(0x12, gradientBox(2 * r, 2 * r, 0, 0, 0),
+                                  {{0, packRGBA(255, 250, 200)}, {110, packRGBA(255, 210, 60)},
+                                   {200, packRGBA(255, 120, 40, 200)}, {255, packRGBA(255, 80, 60, 0)}});
+    return shapeTag(kSun, Rect{-r, r, -r, r}, {glow}, {}, records);
+}
+
+// Two hills side by side over the bottom of the stage.
+BitWriter hillsShape() {
+    ShapeRecords records(1, 1);
+    records.change(select({0, 8000}, 1, 1));
+    records.lineTo(0, 6000).curveTo(2500, 4200, 5200, 5800).curveTo(8200, 4400, 11000, 5600);
+    records.lineTo(11000, 8000).lineTo(0, 8000);
+    FillStyle grass = gradientFill(0x10, gradientBox(3000, 3000, 90, 5500, 6400),
+                                   {{0, packRGBA(120, 200, 80)}, {255, packRGBA(30, 90, 40)}});
+    return shapeTag(kHills, Rect{-20, 11020, 4200, 8020}, {grass}, {{40, packRGBA(20, 70, 30)}}, records);
+}
+
+BitWriter wheelRimShape() {
+    const int32_t r = 700, inner = 520;
+    ShapeRecords records(1, 1);
+    records.change(select({r, 0}, 1, 1));
+    circle(records, 0, 0, r);
+    StyleChange hole;
+    hole.moveTo = Point{inner, 0};
+    records.change(hole);
+    circle(records, 0, 0, inner);
+    FillStyle tyre = gradientFill(0x12, gradientBox(2 * r, 2 * r, 0, 0, 0),
+                                  {{180, packRGBA(90, 90, 110)}, {255, packRGBA(20, 20, 30)}});
+    return shapeTag(kWheelRim, Rect{-r - 40, r + 40, -r - 40, r + 40}, {tyre}, {{40, packRGBA(10, 10, 20)}}, records);
+}
+
+BitWriter spokesShape() {
+    const int32_t r = 520;
+    ShapeRecords records(0, 1);
+    StyleChange line;
+    line.moveTo = Point{-r, 0};
+    line.line = 1;
+    records.change(line);
+    records.lineTo(r, 0);
+    StyleChange down;
+    down.moveTo = Point{0, -r};
+    records.change(down);
+    records.lineTo(0, r);
+    StyleChange hub;
+    hub.moveTo = Point{120, 0};
+    records.change(hub);
+    circle(records, 0, 0, 120);
+    return shapeTag(kSpokes, Rect{-r - 60, r + 60, -r - 60, r + 60}, {}, {{80, packRGBA(230, 60, 40)}}, records);
+}
+
+// A pale square with slanted red stripes across it and beyond, repeating every 600 twips.
+BitWriter stripesShape() {
+    ShapeRecords records(2, 0);
+    records.change(select({0, 0}, 1, 0));
+    records.lineTo(4800, 0).lineTo(4800, 4800).lineTo(0, 4800).lineTo(0, 0);
+    for (int32_t x = -4800; x < 4800; x += 600) {
+        records.change(select({x, 0}, 2, 0));
+        records.lineTo(x + 300, 0).lineTo(x + 5100, 4800).lineTo(x + 4800, 4800).lineTo(x, 0);
+    }
+    return shapeTag(kStripes, Rect{-4800, 9900, 0, 4800},
+                    {solidFill(packRGBA(250, 240, 210)), solidFill(packRGBA(220, 60, 50))}, {}, records);
+}
+
+BitWriter portholeShape(uint16_t id, bool frame) {
+    const int32_t r = 1500;
+    ShapeRecords records(frame ? 0 : 1, frame ? 1 : 0);
+    records.change(select({r, 0}, frame ? 0 : 1, frame ? 1 : 0));
+    circle(records, 0, 0, r);
+    if (frame) return shapeTag(id, Rect{-r - 100, r + 100, -r - 100, r + 100}, {}, {{160, packRGBA(70, 50, 40)}}, records);
+    return shapeTag(id, Rect{-r, r, -r, r}, {solidFill(packRGBA(0, 0, 0))}, {}, records);
+}
+
+BitWriter place(unsigned flags, uint16_t depth, uint16_t id, const Matrix& matrix, uint16_t clipDepth = 0) {
+    BitWriter body;
+    body.u8(flags).u16(depth);
+    if (flags & kPlaceHasCharacter) body.u16(id);
+    writeMatrix(body, matrix);
+    if (flags & kPlaceHasClipDepth) body.u16(clipDepth);
+    return body;
 }
 
 }  // namespace
@@ -96,23 +191,47 @@ int main(int argc, char** argv) {
         return 1;
     }
     MovieBuilder movie(6);
-    movie.frameSize(550, 400).frameRate(12 << 8);
-    movie.backgroundColor(255, 255, 255);
-    movie.tag(kTagShape, rectangleShape(1, 2400, 1600));
-    movie.tag(kTagShape, discShape(2, 1000));
+    movie.frameSize(550, 400).frameRate(24 << 8);
+    movie.backgroundColor(60, 80, 150);
+    movie.tag(kTagShape3, sunShape());
+    movie.tag(kTagShape3, hillsShape());
+    movie.tag(kTagShape3, wheelRimShape());
+    movie.tag(kTagShape3, spokesShape());
+    movie.tag(kTagShape3, stripesShape());
+    movie.tag(kTagShape3, portholeShape(kPorthole, false));
+    movie.tag(kTagShape3, portholeShape(kFrame, true));
 
-    TagList pulse;
-    pulse.tag(kTagPlace2, place(kPlaceHasCharacter | kPlaceHasMatrix, 1, 2, scaleAt(1.0, 0, 0)));
-    pulse.showFrame();
-    pulse.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, 1, 0, scaleAt(1.25, 0, 0)));
-    pulse.showFrame();
-    movie.sprite(3, pulse);
+    // The wheel turns on its own: a rim, and spokes that turn 15 degrees a frame.
+    TagList wheel;
+    wheel.tag(kTagPlace2, place(kPlaceHasCharacter | kPlaceHasMatrix, 1, kWheelRim, Matrix{}));
+    wheel.tag(kTagPlace2, place(kPlaceHasCharacter | kPlaceHasMatrix, 2, kSpokes, Matrix{}));
+    wheel.showFrame();
+    for (int frame = 1; frame < 6; ++frame) {
+        wheel.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, 2, 0, transform(1, frame * 15, 0, 0)));
+        wheel.showFrame();
+    }
+    movie.sprite(kWheel, wheel);
 
-    movie.tag(kTagPlace2, place(kPlaceHasCharacter | kPlaceHasMatrix, 1, 1, translate(1000, 3000)));
-    movie.tag(kTagPlace2, place(kPlaceHasCharacter | kPlaceHasMatrix, 2, 3, translate(7500, 4000)));
-    movie.showFrame();
-    for (int frame = 1; frame < 4; ++frame) {
-        movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, 1, 0, translate(1000 + frame * 1200, 3000)));
+    const unsigned placeNew = kPlaceHasCharacter | kPlaceHasMatrix;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        double t = static_cast<double>(frame) / kFrames;
+        Matrix sun = transform(1.0 + 0.08 * std::sin(2 * kPi * t), 0, 8600, 1900);
+        Matrix stripes = transform(1, 0, 1000 - round32(600 * std::fmod(t * 4, 1.0)) - 600, 400);
+        // Rolls from off the left edge to off the right edge, bobbing over the hills.
+        Matrix wheelAt = transform(1, 0, round32(-800 + t * 12600), 6000 - round32(500 * std::sin(2 * kPi * t)));
+        if (frame == 0) {
+            movie.tag(kTagPlace2, place(placeNew, kSunDepth, kSun, sun));
+            movie.tag(kTagPlace2, place(placeNew, kHillsDepth, kHills, Matrix{}));
+            movie.tag(kTagPlace2, place(placeNew | kPlaceHasClipDepth, kPortholeDepth, kPorthole,
+                                        transform(1, 0, 2600, 2600), kStripesDepth));
+            movie.tag(kTagPlace2, place(placeNew, kStripesDepth, kStripes, stripes));
+            movie.tag(kTagPlace2, place(placeNew, kFrameDepth, kFrame, transform(1, 0, 2600, 2600)));
+            movie.tag(kTagPlace2, place(placeNew, kWheelDepth, kWheel, wheelAt));
+        } else {
+            movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kSunDepth, 0, sun));
+            movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kStripesDepth, 0, stripes));
+            movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kWheelDepth, 0, wheelAt));
+        }
         movie.showFrame();
     }
 

@@ -1,17 +1,20 @@
 #include "host/run_tool.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "host/display_tree_dump.h"
 #include "host/tool_commands.h"
 #include "host/movie_info.h"
+#include "host/run_frames.h"
 #include "movie/movie_stream.h"
 #include "platform/headless/headless_host.h"
 
@@ -36,12 +39,47 @@ struct RunOption {
     const char* valueProblem;
 };
 
+// WIDTHxHEIGHT, each side 1..kMaxRunSide pixels.
+bool parseSize(std::string_view text, RunOptions& options) {
+    size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    int64_t width = 0, height = 0;
+    if (!parseCount(text.substr(0, x), 1, width) || !parseCount(text.substr(x + 1), 1, height)) return false;
+    if (width > kMaxRunSide || height > kMaxRunSide) return false;
+    options.width = static_cast<int32_t>(width);
+    options.height = static_cast<int32_t>(height);
+    return true;
+}
+
+bool parseQuality(std::string_view text, RunOptions& options) {
+    composition::Quality quality;
+    if (!composition::parseQualityName(text, quality)) return false;
+    options.quality.assign(text);
+    return true;
+}
+
+bool parsePixelFormat(std::string_view text, RunOptions& options) {
+    int64_t format = 0;
+    if (!parseCount(text, 0, format) || format >= kPixelFormatCount) return false;
+    options.pixelFormat = static_cast<int32_t>(format);
+    return true;
+}
+
 const RunOption kRunOptions[] = {
     {"--frames", true, [](RunOptions& o, std::string_view v) { return parseCount(v, 0, o.frames); },
      "--frames takes a whole number of ticks"},
     {"--bytes-per-tick", true, [](RunOptions& o, std::string_view v) { return parseCount(v, 1, o.bytesPerTick); },
      "--bytes-per-tick takes a whole number above 0"},
     {"--dump-tree", false, [](RunOptions& o, std::string_view) { return o.dumpTree = true; }, ""},
+    {"--png", true, [](RunOptions& o, std::string_view v) { return !(o.png = v).empty(); }, "--png takes a file name"},
+    {"--png-dir", true, [](RunOptions& o, std::string_view v) { return !(o.pngDir = v).empty(); },
+     "--png-dir takes a directory"},
+    {"--size", true, [](RunOptions& o, std::string_view v) { return parseSize(v, o); },
+     "--size takes WIDTHxHEIGHT, each 1 to 4096 pixels"},
+    {"--quality", true, [](RunOptions& o, std::string_view v) { return parseQuality(v, o); },
+     "--quality takes LOW, MEDIUM, HIGH, BEST, AUTOLOW, AUTOMEDIUM or AUTOHIGH"},
+    {"--pixel-format", true, [](RunOptions& o, std::string_view v) { return parsePixelFormat(v, o); },
+     "--pixel-format takes a target format from 0 to 8"},
 };
 
 const RunOption* findOption(std::string_view name) {
@@ -66,6 +104,21 @@ int readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     }
     close(file);
     return error;
+}
+
+// An existing directory, or one made now.
+bool makeDirectory(const std::string& path, std::FILE* err) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
+    if (mkdir(path.c_str(), 0777) == 0) return true;
+    std::fprintf(err, "vexa: cannot make the directory %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+}
+
+bool writeFrame(const RunFrames& frames, const std::string& path, std::FILE* err) {
+    if (frames.write(path)) return true;
+    std::fprintf(err, "vexa: cannot write %s\n", path.c_str());
+    return false;
 }
 
 }  // namespace
@@ -117,8 +170,10 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         std::fprintf(err, "vexa: cannot read %s: %s\n", options.movie.c_str(), std::strerror(problem));
         return kExitUnreadable;
     }
+    Rect movieFrame;
+    int32_t movieWidth = 0, movieHeight = 0;
     {
-        // Header problems and the frame count, from a look at the whole file.
+        // Header problems, the frame count and size, from a look at the whole file.
         MovieStream look;
         look.pushBytes(file.data(), file.size());
         std::string problem = movieReadProblem(look);
@@ -127,11 +182,27 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
             return kExitUnreadable;
         }
         if (options.frames < 0) options.frames = look.headerParsed ? look.frameCount : 0;
+        movieFrame = look.frameRect;
+        movieWidth = look.widthPixels();
+        movieHeight = look.heightPixels();
     }
 
     HeadlessHost host;
     MovieStream& movie = host.rootMovie();
     movie.url = options.movie;
+    std::unique_ptr<RunFrames> frames;
+    if (!options.png.empty() || !options.pngDir.empty()) {
+        if (!options.pngDir.empty() && !makeDirectory(options.pngDir, err)) return kExitUnreadable;
+        composition::Quality quality;
+        composition::parseQualityName(options.quality, quality);
+        int32_t width = options.width > 0 ? options.width : movieWidth;
+        int32_t height = options.height > 0 ? options.height : movieHeight;
+        frames = std::make_unique<RunFrames>(host, width, height, options.pixelFormat, quality, movieFrame);
+        if (!frames->ready()) {
+            std::fprintf(err, "vexa: cannot make a %dx%d stage bitmap\n", width, height);
+            return kExitUnreadable;
+        }
+    }
     size_t sent = 0;
     for (int64_t tick = 0; tick < options.frames && !host.quitReceived; ++tick) {
         size_t piece = options.bytesPerTick > 0 ? static_cast<size_t>(options.bytesPerTick) : file.size();
@@ -139,6 +210,17 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         if (piece > 0 || sent == 0) movie.pushBytes(file.data() + sent, piece);
         sent += piece;
         host.tick();
+        if (!frames) continue;
+        frames->draw();
+        if (!options.pngDir.empty()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame-%04lld.png", static_cast<long long>(tick + 1));
+            if (!writeFrame(*frames, options.pngDir + name, err)) return kExitUnreadable;
+        }
+    }
+    if (frames && !options.png.empty()) {
+        frames->draw();
+        if (!writeFrame(*frames, options.png, err)) return kExitUnreadable;
     }
     if (options.dumpTree) {
         std::string tree = dumpDisplayTree(host);

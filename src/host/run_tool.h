@@ -14,6 +14,12 @@ struct RunOptions {
     int64_t frames = -1;         // -1: the movie's frame count
     int64_t bytesPerTick = 0;    // 0: the whole file before the first tick
     bool dumpTree = false;
+    std::string png;             // the stage after the last tick
+    std::string pngDir;          // the stage after every tick: DIR/frame-0001.png, ...
+    int32_t width = 0;           // 0: the movie's size
+    int32_t height = 0;
+    std::string quality = "HIGH";
+    int32_t pixelFormat = 7;     // the 32-bit target
 };
 
 // Parses the arguments after "run"; on failure error says why.

@@ -28,6 +28,7 @@ const char kUsage[] =
     "      --png-dir DIR                write every tick's stage as DIR/frame-0001.png, ...\n"
     "      --size WxH                   client size in pixels (default: the movie's size)\n"
     "      --quality NAME               LOW, MEDIUM, HIGH (default), BEST, AUTOLOW, AUTOHIGH ...\n"
+    "      --pixel-format N             draw into target format N (0-8; default 7, 32 bits)\n"
     "      --events FILE                input events to replay, one per line: TICK KIND ARGS\n"
     "      --wav FILE                   write the mixed sound output\n"
     "  vexa projector MOVIE -o OUT      write a projector: this program with MOVIE appended\n"

@@ -6,6 +6,7 @@
 #include "base/case_compare.h"
 #include "base/memory_pools.h"
 #include "movie/movie_stream.h"
+#include "render/bitmaps/bitmap.h"
 
 namespace vexa {
 
@@ -71,8 +72,8 @@ void CharacterDictionary::release(CharacterDef* entry) {
 
 void CharacterDictionary::destroy(CharacterDef* entry) {
     if (entry->kind == kindImportAlias) release(entry->aliasTarget);
-    // The bitmap and font caches hang off the entry once their code exists and are
-    // freed with it there.
+    // The font cache hangs off the entry once its code exists and is freed with it here.
+    freeBitmapCharacter(static_cast<BitmapCharacter*>(entry->bitmapCache));
     engineFree(entry->video.frames);
     entry->~CharacterDef();
     engineFree(entry);

@@ -38,6 +38,7 @@ public:
     // Stage invalidation; composition installs the function that records it. rect null
     // means the whole stage.
     void (*invalidateHook)(DisplayList& list, const Rect* rect) = nullptr;
+    void* invalidateContext = nullptr;  // for the hook: the stage view that draws this list
     void invalidate(const Rect& rect) {
         if (invalidateHook) invalidateHook(*this, &rect);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "render/composition/render_cache.h"
 #include "render/geometry_types.h"
 
 namespace vexa {
@@ -90,6 +91,9 @@ struct DisplayObject {
     DisplayObject* searchHint = nullptr;  // a child below the depth of the last search
     bool rebuilding = false;              // its timeline is rebuilding its children
     int32_t queuedItems = 0;              // action queue items aimed at it
+
+    // Drawing: the edges and paints built for the instance at its current transform.
+    InstanceRenderCache renderCache;
 
     uint8_t kind() const;
     // Sprites and movies in clips: instances with a timeline of their own.

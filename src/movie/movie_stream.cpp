@@ -10,6 +10,7 @@
 #include "movie/player.h"
 #include "movie/tag_codes.h"
 #include "movie/tag_dispatch.h"
+#include "render/composition/bitmap_lookup.h"
 
 namespace vexa {
 
@@ -95,6 +96,7 @@ MovieStream::MovieStream(Player* owner) : player(owner) {
 MovieStream::~MovieStream() {
     if (player) player->forgetMovie(*this);
     dictionary.clear();
+    destroyMovieBitmaps(bitmaps);
     releaseInflater();
     sharedBufferRelease(sharedBuffer);
 }
@@ -149,6 +151,7 @@ void MovieStream::reset() {
     dictionary.clear();
     importWait = ImportWait();
     jpegTables = MovieBytes();
+    destroyMovieBitmaps(bitmaps);
     domain = nullptr;
     loadEventFired = false;
     resetTimeline();

@@ -17,6 +17,7 @@ namespace vexa {
 
 class Player;
 struct SecurityDomain;
+struct MovieBitmaps;
 
 // status values
 constexpr int32_t kMovieOk = 0;
@@ -133,6 +134,7 @@ public:
     SecurityDomain* domain = nullptr;
     ImportWait importWait;
     MovieBytes jpegTables;         // the first tagJpegTables body, for the bitmap code
+    MovieBitmaps* bitmaps = nullptr;  // the bitmap code's state for this movie, made on first use
     bool loadEventFired = false;   // a non-root movie's first frame has been announced
     bool definitionsBusy = false;  // dispatchDefinitions is running
 

@@ -2,7 +2,8 @@
 // modify and remove commands, labels, actions, exports and imports, raw and broken
 // tags), streams it into a Player a few bytes per tick, plays it with gotoFrame jumps
 // on the main timeline and on sprites, depth swaps, a second level and a library, and
-// tears it all down. Checks the display tree's invariants after every step.
+// tears it all down. Checks the display tree's invariants after every step, and composes
+// the stage after every tick.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "movie/player.h"
 #include "movie/tag_dispatch.h"
+#include "render/composition/stage_view.h"
+#include "render/target_bitmap.h"
 
 namespace {
 
@@ -255,6 +258,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     player.scriptHooks.clipReactsTo = [](Player&, const DisplayObject& clip, uint32_t bit) {
         return clip.thread && clip.thread->clipActionsLength > 0 && (bit & 0x5);
     };
+    vexa::TargetBitmap bitmap;
+    bitmap.create(vexa::kPixelFormat32, 1 + data[2] % 48, 1 + data[0] % 32);
+    vexa::composition::StageView view(player.displayList);
+    view.quality.level = pattern % 3;
+    vexa::composition::bindTarget(view, bitmap.target(), vexa::Rect{0, 1000, 0, 800});
     MovieStream& root = player.rootMovie();
     root.url = "fuzz.vxb";
     MovieStream* library = player.newLibrary(0);
@@ -272,6 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         root.processArrived();
         player.frameStep();
         checkPlayer(player);
+        vexa::composition::drawDirty(view);
         uint8_t what = actions.byte();
         switch (what % 8) {
         case 0:

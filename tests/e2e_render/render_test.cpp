@@ -1,0 +1,269 @@
+// Runs `vexa run` with picture output on movies built here: the stage after the last
+// tick and after every tick, the client size, quality and target pixel format, and the
+// errors of those options.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/movie_builder.h"
+#include "support/record_writer.h"
+#include "support/shape_writer.h"
+#include "support/temp_dir.h"
+#include "support/timeline_tags.h"
+
+namespace vexa {
+namespace {
+
+using test::CommandResult;
+using test::MovieBuilder;
+using test::place2;
+using test::runCommand;
+using test::TagList;
+using test::TempDir;
+using test::translate;
+
+const std::string kVexa = VEXA_BINARY;
+
+// A PNG read back as straight red, green, blue, alpha bytes.
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgba;
+    bool read(const std::string& path) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+        image.format = PNG_FORMAT_RGBA;
+        rgba.resize(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return false;
+        width = static_cast<int32_t>(image.width);
+        height = static_cast<int32_t>(image.height);
+        return true;
+    }
+    // 0xRRGGBB of an opaque pixel (alpha must be 255).
+    uint32_t at(int32_t x, int32_t y) const {
+        const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+        return p[3] == 255 ? (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2] : 0xFF000000u | p[3];
+    }
+    int32_t distinctColors() const {
+        std::vector<uint32_t> seen;
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                uint32_t c = at(x, y);
+                if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+            }
+        }
+        return static_cast<int32_t>(seen.size());
+    }
+};
+
+// A 20 x 20 pixel square of one color at the origin.
+TagList& defineSquare(TagList& tags, uint16_t id, PackedRGBA color) {
+    test::ShapeRecords records(1, 0);
+    test::StyleChange select;
+    select.fill1 = 1;
+    records.change(select);
+    records.rectangle(0, 0, 400, 400);
+    test::BitWriter body;
+    body.u16(id);
+    test::writeRect(body, Rect{0, 400, 0, 400});
+    body.bytes(test::shapeBody(32, {test::solidFill(color)}, {}, records));
+    return tags.tag(32, body);
+}
+
+// A square turned by 30 degrees: its sides are not on the pixel grid.
+TagList& defineTurnedSquare(MovieBuilder& movie, uint16_t id, uint16_t depth) {
+    defineSquare(movie, id, packRGBA(0, 0, 0));
+    Matrix m;
+    m.a = m.d = 56756;   // cos 30
+    m.b = 32768;         // sin 30
+    m.c = -32768;
+    m.tx = 1000;
+    m.ty = 400;
+    return place2(movie, {.depth = depth, .id = id, .matrix = m});
+}
+
+// 100 x 60 white stage; a red square that moves 20 pixels right each frame, 4 frames.
+std::vector<uint8_t> slidingSquare() {
+    MovieBuilder movie(6);
+    movie.frameSize(100, 60).backgroundColor(255, 255, 255);
+    defineSquare(movie, 1, packRGBA(255, 0, 0));
+    place2(movie, {.depth = 1, .id = 1, .matrix = translate(0, 400)});
+    movie.showFrame();
+    for (int f = 1; f < 4; ++f) {
+        place2(movie, {.depth = 1, .matrix = translate(f * 400, 400), .move = true});
+        movie.showFrame();
+    }
+    return movie.build(true);
+}
+
+CommandResult runVexa(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{kVexa};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return runCommand(argv);
+}
+
+struct MovieFile {
+    TempDir dir;
+    std::string path;
+    explicit MovieFile(const std::vector<uint8_t>& bytes) : path(dir.file("movie.vxb")) {
+        EXPECT_TRUE(test::writeFile(path, bytes));
+    }
+};
+
+TEST(VexaRunPictures, WritesTheStageAfterTheLastTick) {
+    MovieFile movie(slidingSquare());
+    std::string png = movie.dir.file("last.png");
+    CommandResult run = runVexa({"run", movie.path, "--png", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    Picture picture;
+    ASSERT_TRUE(picture.read(png));
+    EXPECT_EQ(picture.width, 100);
+    EXPECT_EQ(picture.height, 60);
+    // Frame 4: the square covers x 60..80, y 20..40.
+    EXPECT_EQ(picture.at(59, 30), 0xFFFFFFu);
+    EXPECT_EQ(picture.at(60, 20), 0xFF0000u);
+    EXPECT_EQ(picture.at(79, 39), 0xFF0000u);
+    EXPECT_EQ(picture.at(80, 30), 0xFFFFFFu);
+    EXPECT_EQ(picture.at(10, 30), 0xFFFFFFu);
+}
+
+TEST(VexaRunPictures, WritesEveryTickIntoADirectory) {
+    MovieFile movie(slidingSquare());
+    std::string dir = movie.dir.file("frames");
+    CommandResult run = runVexa({"run", movie.path, "--frames", "5", "--png-dir", dir});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (int tick = 1; tick <= 5; ++tick) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%04d.png", tick);
+        Picture picture;
+        ASSERT_TRUE(picture.read(dir + name)) << name;
+        // The fifth tick loops back to frame 1.
+        int32_t left = ((tick - 1) % 4) * 20;
+        EXPECT_EQ(picture.at(left, 30), 0xFF0000u) << name;
+        EXPECT_EQ(picture.at(left + 19, 30), 0xFF0000u) << name;
+        if (left > 0) {
+            EXPECT_EQ(picture.at(left - 1, 30), 0xFFFFFFu) << name;
+        }
+        EXPECT_EQ(picture.at(left + 20, 30), 0xFFFFFFu) << name;
+    }
+    Picture none;
+    EXPECT_FALSE(none.read(dir + "/frame-0006.png"));
+}
+
+TEST(VexaRunPictures, SizeScalesTheMovieToShowAllOfIt) {
+    MovieFile movie(slidingSquare());
+    std::string png = movie.dir.file("big.png");
+    CommandResult run = runVexa({"run", movie.path, "--frames", "1", "--size", "400x120", "--png", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Picture picture;
+    ASSERT_TRUE(picture.read(png));
+    EXPECT_EQ(picture.width, 400);
+    EXPECT_EQ(picture.height, 120);
+    // Twice the size, centred: the stage spans x 100..300; the square is at 100..140, 40..80.
+    EXPECT_EQ(picture.at(99, 60), 0xFFFFFFu);
+    EXPECT_EQ(picture.at(100, 40), 0xFF0000u);
+    EXPECT_EQ(picture.at(139, 79), 0xFF0000u);
+    EXPECT_EQ(picture.at(140, 60), 0xFFFFFFu);
+}
+
+TEST(VexaRunPictures, LowQualityDrawsWithoutAntialiasing) {
+    MovieBuilder builder(6);
+    builder.frameSize(60, 60).backgroundColor(255, 255, 255);
+    defineTurnedSquare(builder, 1, 1);
+    builder.showFrame();
+    MovieFile movie(builder.build());
+    Picture low, high;
+    for (auto [quality, picture] : {std::pair{"low", &low}, std::pair{"HIGH", &high}}) {
+        std::string png = movie.dir.file(std::string(quality) + ".png");
+        CommandResult run = runVexa({"run", movie.path, "--quality", quality, "--png", png});
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_TRUE(picture->read(png));
+    }
+    EXPECT_EQ(low.distinctColors(), 2);
+    EXPECT_GT(high.distinctColors(), 10);
+}
+
+TEST(VexaRunPictures, PixelFormatsDrawIntoTheirOwnTarget) {
+    MovieBuilder builder(6);
+    builder.frameSize(40, 40).backgroundColor(255, 255, 255);
+    defineSquare(builder, 1, packRGBA(0, 0, 0));
+    place2(builder, {.depth = 1, .id = 1});
+    defineSquare(builder, 2, packRGBA(255, 0, 0));
+    place2(builder, {.depth = 2, .id = 2, .matrix = translate(400, 400)});
+    defineSquare(builder, 3, packRGBA(90, 140, 200));
+    place2(builder, {.depth = 3, .id = 3, .matrix = translate(0, 400)});
+    builder.showFrame();
+    MovieFile movie(builder.build());
+    for (int format = 0; format <= 8; ++format) {
+        std::string png = movie.dir.file("format" + std::to_string(format) + ".png");
+        CommandResult run = runVexa({"run", movie.path, "--quality", "LOW", "--pixel-format", std::to_string(format), "--png", png});
+        ASSERT_EQ(run.status, 0) << format << ": " << run.err;
+        Picture picture;
+        ASSERT_TRUE(picture.read(png)) << format;
+        EXPECT_EQ(picture.at(10, 10), 0x000000u) << format;
+        EXPECT_EQ(picture.at(30, 10), 0xFFFFFFu) << format;
+        // Red needs at least four colors; the blue-grey is exact only in 24 and 32 bits.
+        if (format >= 2) {
+            EXPECT_EQ(picture.at(30, 30), 0xFF0000u) << format;
+        }
+        if (format >= 6) {
+            EXPECT_EQ(picture.at(10, 30), 0x5A8CC8u) << format;
+        }
+        if (format <= 5) {
+            EXPECT_NE(picture.at(10, 30), 0x5A8CC8u) << format;
+        }
+    }
+}
+
+TEST(VexaRunPictures, AMovieLargerThanTheLimitIsDrawnIntoTheLargestStage) {
+    MovieBuilder builder(6);
+    builder.frameSize(8200, 10).backgroundColor(0, 0, 255);
+    builder.showFrame();
+    MovieFile movie(builder.build());
+    std::string png = movie.dir.file("wide.png");
+    CommandResult run = runVexa({"run", movie.path, "--png", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Picture picture;
+    ASSERT_TRUE(picture.read(png));
+    EXPECT_EQ(picture.width, 4096);
+    EXPECT_EQ(picture.height, 10);
+    EXPECT_EQ(picture.at(4095, 9), 0x0000FFu);
+}
+
+TEST(VexaRunPictures, BadPictureOptionsAreUsageErrors) {
+    MovieFile movie(slidingSquare());
+    const std::vector<std::vector<std::string>> bad = {
+        {"--size", "0x10"},      {"--size", "4097x10"},       {"--size", "100"},
+        {"--size", "10x"},       {"--size", "-5x5"},          {"--size", "99999999999999999999x5"},
+        {"--quality", "ULTRA"},  {"--quality", ""},           {"--pixel-format", "9"},
+        {"--pixel-format", "-1"}, {"--pixel-format", "x"},    {"--png"},
+        {"--png", ""},           {"--png-dir"},
+    };
+    for (const std::vector<std::string>& options : bad) {
+        std::vector<std::string> arguments{"run", movie.path};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        CommandResult run = runVexa(arguments);
+        EXPECT_EQ(run.status, 1) << options[0] << " " << (options.size() > 1 ? options[1] : "");
+        EXPECT_NE(run.err.find("vexa: "), std::string::npos) << options[0];
+    }
+}
+
+TEST(VexaRunPictures, AnUnwritablePictureIsReported) {
+    MovieFile movie(slidingSquare());
+    CommandResult run = runVexa({"run", movie.path, "--png", movie.dir.file("missing/dir/last.png")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    CommandResult dir = runVexa({"run", movie.path, "--png-dir", movie.path});
+    EXPECT_EQ(dir.status, 2);
+    EXPECT_NE(dir.err.find("cannot make the directory"), std::string::npos) << dir.err;
+}
+
+}  // namespace
+}  // namespace vexa
