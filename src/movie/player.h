@@ -54,6 +54,8 @@ public:
     virtual void movieSizeKnown(int32_t widthPixels, int32_t heightPixels) {}
     // A host command such as "TWCommand:quit"; true when the host handled it.
     virtual bool hostCommand(std::string_view command, std::string_view argument) { return false; }
+    // A script has run too long: true aborts it, false lets it go on for another period.
+    virtual bool askAbortScript() { return true; }
 
     // One frame tick: the quit request, every timeline advances, the holding queue
     // moves to the main queue, parked clips are purged.

@@ -21,6 +21,10 @@ void releaseContents(ScriptObject* object) {
         for (Watcher& watcher : *watchers) releaseAtom(watcher.name);
         delete watchers;
     }
+    if (std::vector<ScriptValue>* interfaces = object->interfaces) {
+        object->interfaces = nullptr;
+        delete interfaces;
+    }
     CapturedScope* scope = object->definitionScope;
     object->definitionScope = nullptr;
     delete scope;

@@ -25,6 +25,9 @@ ScriptObject* nextPrototype(ScriptEngine& engine, ScriptObject* object);
 
 // The value of a name on the object or its prototypes; undefined when absent.
 ScriptValue getMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, bool useResolve);
+// The same lookup, telling whether the name was found (a property holding undefined is
+// found; so is a name answered by the clip side or by __resolve).
+bool findMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, bool useResolve, ScriptValue& out);
 
 // Assigns a name on the object. flags are those of a new slot and may carry the request
 // flags kPropertyForceWrite and kPropertyNoInheritedSetter.

@@ -168,12 +168,14 @@ ScriptObject* nextPrototype(ScriptEngine& engine, ScriptObject* object) {
     return slot->value.asObject();
 }
 
-ScriptValue getMember(ScriptEngine& engine, ScriptObject* target, NameAtom* name, bool useResolve) {
-    if (!target || !name) return ScriptValue();
+bool findMember(ScriptEngine& engine, ScriptObject* target, NameAtom* name, bool useResolve, ScriptValue& out) {
+    if (!target || !name) return false;
     const int version = engine.running.codeVersion;
     // The common case first: a plain own property.
-    if (PropertySlot* own = findOwnSlot(engine, target, name)) {
-        if (!own->accessor && visibleToVersion(own->flags, version)) return own->value;
+    PropertySlot* slot = findOwnSlot(engine, target, name);
+    if (slot && !slot->accessor && visibleToVersion(slot->flags, version)) {
+        out = slot->value;
+        return true;
     }
     ScriptObject* object = target;
     ScriptValue resolver;
@@ -181,23 +183,28 @@ ScriptValue getMember(ScriptEngine& engine, ScriptObject* target, NameAtom* name
     for (int step = 0;; ++step) {
         if (step >= kPrototypeWalkLimit) {
             engine.abort = true;
-            return ScriptValue();
+            return false;
         }
-        PropertySlot* slot = findOwnSlot(engine, object, name);
+        if (step > 0) slot = findOwnSlot(engine, object, name);
         if (slot && visibleToVersion(slot->flags, version)) {
             if (slot->accessor && isAccessorFunction(slot->accessor->getter) &&
                 slotCallAllowed(slot, kAccessorRunning, version)) {
                 ScriptValue result;
                 if (callForSlot(engine, object, slot, kPropertyGetterRunning, slot->accessor->getter, target, nullptr, 0,
                                 result)) {
-                    return result;
+                    out = result;
+                    return true;
                 }
             }
-            return slot->value;
+            out = slot->value;
+            return true;
         }
         if (object->clip && engine.clips) {
             ScriptValue clipValue;
-            if (engine.clips->getClipMember(engine, object, name, clipValue)) return clipValue;
+            if (engine.clips->getClipMember(engine, object, name, clipValue)) {
+                out = clipValue;
+                return true;
+            }
         }
         if (useResolve && !haveResolver && object->resolveSlot) {
             resolver = object->resolveSlot->value;
@@ -213,9 +220,16 @@ ScriptValue getMember(ScriptEngine& engine, ScriptObject* target, NameAtom* name
     if (haveResolver && referencedObject(engine, resolver) && engine.caller) {
         ScriptValue argument = makeStringFromAtom(engine, name);
         ObjectPin pin(target);
-        return engine.caller->callFunction(engine, target, resolver, &argument, 1);
+        out = engine.caller->callFunction(engine, target, resolver, &argument, 1);
+        return true;
     }
-    return ScriptValue();
+    return false;
+}
+
+ScriptValue getMember(ScriptEngine& engine, ScriptObject* target, NameAtom* name, bool useResolve) {
+    ScriptValue value;
+    findMember(engine, target, name, useResolve, value);
+    return value;
 }
 
 void setMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, const ScriptValue& value, uint32_t flags) {

@@ -10,6 +10,13 @@ namespace {
 
 constexpr uint32_t kFirstBucketCount = 16;
 
+// Is the slot the element table's entry for its index? Such slots stay out of the hash index.
+bool inElements(const ScriptObject* object, const PropertySlot* slot) {
+    const NameAtom* name = slot->name;
+    return object->elements && name->isArrayIndex() && static_cast<uint32_t>(name->index) < object->elementCapacity &&
+           object->elements[name->index] == slot;
+}
+
 void insertInBucket(ScriptObject* object, PropertySlot* slot) {
     PropertySlot*& head = object->buckets[slot->name->foldedHash & object->bucketMask];
     slot->nextInBucket = head;
@@ -24,12 +31,107 @@ void rebuildIndex(ScriptObject* object, uint32_t bucketCount) {
     std::free(object->buckets);
     object->buckets = buckets;
     object->bucketMask = bucketCount - 1;
-    for (PropertySlot* slot = object->firstProperty; slot; slot = slot->next) insertInBucket(object, slot);
+    for (PropertySlot* slot = object->firstProperty; slot; slot = slot->next) {
+        if (!inElements(object, slot)) insertInBucket(object, slot);
+    }
+}
+constexpr uint32_t kFirstElementCapacity = 16;
+constexpr uint32_t kLargestElementCapacity = 1u << 24;
+
+// Freed slots wait here for reuse, so that objects that come and go do not go through
+// malloc each time. Script engines run on one thread each; the list is per thread.
+constexpr uint32_t kKeptFreeSlots = 1u << 17;
+struct FreeSlots {
+    void* head = nullptr;
+    uint32_t count = 0;
+    ~FreeSlots() {
+        while (void* slot = head) {
+            head = *static_cast<void**>(slot);
+            std::free(slot);
+        }
+    }
+};
+thread_local FreeSlots freeSlots;
+
+void* takeSlotMemory() {
+    FreeSlots& list = freeSlots;
+    if (void* slot = list.head) {
+        list.head = *static_cast<void**>(slot);
+        --list.count;
+        return slot;
+    }
+    return std::malloc(sizeof(PropertySlot));
+}
+
+void giveSlotMemory(void* slot) {
+    FreeSlots& list = freeSlots;
+    if (list.count >= kKeptFreeSlots) {
+        std::free(slot);
+        return;
+    }
+    *static_cast<void**>(slot) = list.head;
+    list.head = slot;
+    ++list.count;
+}
+
+// Makes room in the element table for index, taking in the slots already there.
+void growElements(ScriptObject* object, uint32_t index) {
+    uint32_t old = object->elementCapacity;
+    uint32_t capacity = old ? old : kFirstElementCapacity;
+    while (capacity <= index) capacity *= 2;
+    auto** elements = static_cast<PropertySlot**>(std::realloc(object->elements, capacity * sizeof(PropertySlot*)));
+    if (!elements) return;  // lookups use the hash index
+    for (uint32_t i = old; i < capacity; ++i) elements[i] = nullptr;
+    object->elements = elements;
+    object->elementCapacity = capacity;
+    // Index slots outside the table are counted from the first table on; when there are
+    // none, only the caller's new slot goes in.
+    if (old > 0 && object->strayElements == 0) return;
+    object->strayElements = 0;
+    for (PropertySlot* slot = object->firstProperty; slot; slot = slot->next) {
+        NameAtom* name = slot->name;
+        if (!name->isArrayIndex() || name->index < 0) continue;
+        uint32_t i = static_cast<uint32_t>(name->index);
+        if (i >= old && i < capacity && !elements[i]) {
+            elements[i] = slot;
+            ++object->elementCount;
+        } else if (i >= capacity) {
+            ++object->strayElements;
+        }
+    }
+    // Slots that moved into the table leave the hash index.
+    if (object->buckets) rebuildIndex(object, object->bucketMask + 1);
+}
+
+// Enters an array element in the table while the array stays dense.
+void noteElement(ScriptObject* object, PropertySlot* slot) {
+    NameAtom* name = slot->name;
+    if (object->classKind != kClassArray || !name->isArrayIndex() || name->index < 0) return;
+    uint32_t index = static_cast<uint32_t>(name->index);
+    if (index >= object->elementCapacity) {
+        if (index >= kLargestElementCapacity || index >= 2 * (object->elementCount + 8)) {
+            ++object->strayElements;
+            return;
+        }
+        growElements(object, index);
+        if (index >= object->elementCapacity) {  // out of memory
+            ++object->strayElements;
+            return;
+        }
+    }
+    if (!object->elements[index]) {
+        object->elements[index] = slot;
+        ++object->elementCount;
+    }
 }
 
 }  // namespace
 
 PropertySlot* lookupOwnSlot(const ScriptObject* object, NameAtom* name, bool exact) {
+    // Index names are the same under both name rules.
+    if (object->elements && name->isArrayIndex() && static_cast<uint32_t>(name->index) < object->elementCapacity) {
+        return object->elements[name->index];
+    }
     if (!object->buckets) {
         if (exact) {
             for (PropertySlot* slot = object->lastProperty; slot; slot = slot->previous) {
@@ -64,11 +166,8 @@ PropertySlot* findOwnSlotUncached(ScriptEngine& engine, ScriptObject* object, Na
 }
 
 PropertySlot* addSlot(ScriptEngine& engine, ScriptObject* object, NameAtom* name, uint16_t flags) {
-    void* memory = std::malloc(sizeof(PropertySlot));
+    void* memory = takeSlotMemory();
     if (!memory) return nullptr;
-    if (object->slotCount + 1 > kScanSlotLimit && !object->buckets) {
-        rebuildIndex(object, kFirstBucketCount);
-    }
     auto* slot = new (memory) PropertySlot();
     slot->name = name;
     retainAtom(name);
@@ -78,9 +177,14 @@ PropertySlot* addSlot(ScriptEngine& engine, ScriptObject* object, NameAtom* name
     else object->firstProperty = slot;
     object->lastProperty = slot;
     ++object->slotCount;
-    if (object->buckets) {
+    noteElement(object, slot);
+    if (!object->buckets) {
+        if (object->slotCount > kScanSlotLimit) rebuildIndex(object, kFirstBucketCount);
+    } else if (!inElements(object, slot)) {
         insertInBucket(object, slot);
-        if (object->slotCount * 2 >= object->bucketMask + 1) rebuildIndex(object, (object->bucketMask + 1) * 2);
+        if ((object->slotCount - object->elementCount) * 2 >= object->bucketMask + 1) {
+            rebuildIndex(object, (object->bucketMask + 1) * 2);
+        }
     }
     const PlayerAtoms& names = engine.names;
     bool exact = engine.running.isCurrentMovieV7;
@@ -95,7 +199,14 @@ void removeSlot(ScriptObject* object, PropertySlot* slot) {
     else object->firstProperty = slot->next;
     if (slot->next) slot->next->previous = slot->previous;
     else object->lastProperty = slot->previous;
-    if (object->buckets) {
+    if (inElements(object, slot)) {
+        object->elements[slot->name->index] = nullptr;
+        --object->elementCount;
+    } else if (object->classKind == kClassArray && slot->name->isArrayIndex() && slot->name->index >= 0 &&
+               object->strayElements > 0) {
+        --object->strayElements;
+    }
+    if (object->buckets) {  // (a table slot is there too only if a rebuild ran out of memory)
         PropertySlot** link = &object->buckets[slot->name->foldedHash & object->bucketMask];
         while (*link && *link != slot) link = &(*link)->nextInBucket;
         if (*link) *link = slot->nextInBucket;
@@ -114,7 +225,7 @@ void freeSlot(PropertySlot* slot) {
     NameAtom* name = slot->name;
     SlotAccessor* accessor = slot->accessor;
     slot->~PropertySlot();  // releases the value
-    std::free(slot);
+    giveSlotMemory(slot);
     releaseAtom(name);
     if (accessor) {
         accessor->~SlotAccessor();
@@ -130,6 +241,11 @@ void clearSlots(ScriptObject* object) {
     std::free(object->buckets);
     object->buckets = nullptr;
     object->bucketMask = 0;
+    std::free(object->elements);
+    object->elements = nullptr;
+    object->elementCapacity = 0;
+    object->elementCount = 0;
+    object->strayElements = 0;
     while (slot) {
         PropertySlot* next = slot->next;
         if (slot->uses > 0) {

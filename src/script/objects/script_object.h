@@ -76,6 +76,8 @@ struct Watcher {
 // Owned parts of a bytecode function, defined by the interpreter; deleted with the object.
 struct BytecodeBody {
     virtual ~BytecodeBody() = default;
+    // Set by the maker of the body, so that a caller can tell its own bodies from others.
+    const void* owner = nullptr;
 };
 struct CapturedScope {
     virtual ~CapturedScope() = default;
@@ -99,6 +101,12 @@ struct ScriptObject {
     uint32_t slotCount;
     uint32_t bucketMask;          // buckets - 1, when the index exists
     PropertySlot** buckets;       // hash index, made once the object outgrows a scan
+    // Arrays: the slots of the indexes below elementCapacity, by index (beside the hash
+    // index), made while the elements are dense.
+    PropertySlot** elements;
+    uint32_t elementCapacity;
+    uint32_t elementCount;        // entries of elements in use
+    uint32_t strayElements;       // index slots (from 0 up) kept outside the table
 
     PropertySlot* lookupCache;
     PropertySlot* resolveSlot;
@@ -114,6 +122,7 @@ struct ScriptObject {
     uint32_t nativeData;
     ObjectFinalizer finalizer;
     std::vector<Watcher>* watchTable;  // null until the first watch
+    std::vector<ScriptValue>* interfaces;  // constructors a prototype implements; null until recorded
     uint32_t handlerMask;
 
     ScriptObject* nextObject;      // the engine's list of live objects

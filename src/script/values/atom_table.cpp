@@ -19,6 +19,45 @@ constexpr const char* kHandlerNames[] = {
     "onConstruct",
 };
 
+// Atoms of short names come and go often (array indexes above all); their memory waits
+// on a per-thread list for reuse instead of going back to malloc each time.
+constexpr size_t kShortAtomText = 24;  // text bytes, the zero included
+constexpr size_t kShortAtomSize = sizeof(NameAtom) + kShortAtomText;
+constexpr uint32_t kKeptFreeAtoms = 1u << 17;
+struct FreeAtoms {
+    void* head = nullptr;
+    uint32_t count = 0;
+    ~FreeAtoms() {
+        while (void* atom = head) {
+            head = *static_cast<void**>(atom);
+            std::free(atom);
+        }
+    }
+};
+thread_local FreeAtoms freeAtoms;
+
+void* takeAtomMemory(size_t textSize) {
+    if (textSize + 1 > kShortAtomText) return std::malloc(sizeof(NameAtom) + textSize + 1);
+    FreeAtoms& list = freeAtoms;
+    if (void* atom = list.head) {
+        list.head = *static_cast<void**>(atom);
+        --list.count;
+        return atom;
+    }
+    return std::malloc(kShortAtomSize);
+}
+
+void giveAtomMemory(NameAtom* atom) {
+    FreeAtoms& list = freeAtoms;
+    if (atom->length + 1 > kShortAtomText || list.count >= kKeptFreeAtoms) {
+        std::free(atom);
+        return;
+    }
+    *reinterpret_cast<void**>(atom) = list.head;
+    list.head = atom;
+    ++list.count;
+}
+
 char foldByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 NameAtom** newBuckets(uint32_t count) {
@@ -112,6 +151,16 @@ int clipHandlerEvent(std::string_view name, bool& exact) {
     return -1;
 }
 
+const char* clipEventName(int event) {
+    // Events 19 to 25 are not clip events but share the numbering.
+    static const char* const kLaterNames[] = {"onChanged",      "onScroller",    "onLoadStart", "onLoadComplete",
+                                              "onLoadError",    "onLoadProgress", "onLoadInit"};
+    constexpr int kClipEvents = static_cast<int>(sizeof kHandlerNames / sizeof kHandlerNames[0]);
+    if (event >= 0 && event < kClipEvents) return kHandlerNames[event];
+    if (event >= kClipEvents && event < kClipEvents + 7) return kLaterNames[event - kClipEvents];
+    return nullptr;
+}
+
 AtomTable::AtomTable() {
     textBuckets = newBuckets(kInitialBuckets);
     indexBuckets = newBuckets(kInitialBuckets);
@@ -126,7 +175,7 @@ AtomTable::~AtomTable() {
             NameAtom* atom = textBuckets[b];
             while (atom) {
                 NameAtom* next = atom->nextByText;
-                std::free(atom);
+                giveAtomMemory(atom);
                 atom = next;
             }
         }
@@ -140,10 +189,12 @@ NameAtom* internText(AtomTable& table, std::string_view text) {
     uint32_t hash = 2166136261u;
     uint32_t foldedHash = 2166136261u;
     bool hasUpper = false;
+    bool hasSeparator = false;
     for (char c : text) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
         char f = foldByte(c);
         hasUpper |= f != c;
+        hasSeparator |= c == ':' || c == '.' || c == '/';
         foldedHash = (foldedHash ^ static_cast<unsigned char>(f)) * 16777619u;
     }
     for (NameAtom* atom = table.textBuckets[hash & table.textMask]; atom; atom = atom->nextByText) {
@@ -153,7 +204,7 @@ NameAtom* internText(AtomTable& table, std::string_view text) {
             return atom;
         }
     }
-    auto* atom = static_cast<NameAtom*>(std::malloc(sizeof(NameAtom) + text.size() + 1));
+    auto* atom = static_cast<NameAtom*>(takeAtomMemory(text.size()));
     if (!atom) return nullptr;
     char* chars = reinterpret_cast<char*>(atom + 1);
     if (!text.empty()) std::memcpy(chars, text.data(), text.size());
@@ -167,6 +218,7 @@ NameAtom* internText(AtomTable& table, std::string_view text) {
     atom->handlerEvent = static_cast<int8_t>(clipHandlerEvent(text, exact));
     atom->handlerExact = exact ? 1 : 0;
     atom->hasUpper = hasUpper ? 1 : 0;
+    atom->hasPathSeparator = hasSeparator ? 1 : 0;
     atom->folded = hasUpper ? nullptr : atom;
     atom->nextByIndex = nullptr;
     atom->table = &table;
@@ -204,7 +256,7 @@ NameAtom* internIndex(AtomTable& table, int32_t index) {
 void freeAtom(NameAtom* atom) {
     unlinkFromTables(atom);
     NameAtom* folded = atom->folded;
-    std::free(atom);
+    giveAtomMemory(atom);
     if (folded && folded != atom) releaseAtom(folded);
 }
 

@@ -21,6 +21,7 @@ struct NameAtom {
     int8_t handlerEvent;      // clip event number when the name is a handler name ignoring case, else -1
     uint8_t handlerExact;     // ... and the text matches that handler name exactly
     uint8_t hasUpper;         // the text holds an A-Z
+    uint8_t hasPathSeparator; // the text holds a ":", "." or "/" (a variable name with a path)
     NameAtom* folded;         // the atom of the folded text (this when already folded); made on demand
     NameAtom* nextByText;     // hash chains of the table
     NameAtom* nextByIndex;
@@ -91,5 +92,7 @@ private:
 
 // The clip event handler names that handlerMask tracks, by event number (-1: none).
 int clipHandlerEvent(std::string_view name, bool& exact);
+// The method name of an event number (0 to 25), or null (17, and numbers outside).
+const char* clipEventName(int event);
 
 }  // namespace vexa

@@ -3,13 +3,16 @@
 namespace vexa {
 
 void ScriptValue::releaseAll() {
-    NameAtom* cache = nameCache();
-    ValueKind k = kind();
+    uintptr_t k = kindAndCache_;
     Payload p = payload_;
     kindAndCache_ = static_cast<uintptr_t>(ValueKind::Undefined);
     payload_.bits = 0;
-    releaseAtom(cache);
-    switch (k) {
+    releaseParts(k, p);
+}
+
+void ScriptValue::releaseParts(uintptr_t kindAndCache, Payload p) {
+    releaseAtom(reinterpret_cast<NameAtom*>(kindAndCache & ~kKindMask));
+    switch (static_cast<ValueKind>(kindAndCache & kKindMask)) {
         case ValueKind::String: releaseString(p.string); break;
         case ValueKind::Object: releaseObjectScriptRef(p.object); break;
         case ValueKind::MovieClip: releaseClipHandle(p.clip); break;

@@ -42,23 +42,26 @@ public:
     ~ScriptValue() {
         if (ownsSomething()) releaseAll();
     }
+    // Assignment takes the new value's references first and releases the old ones last.
     ScriptValue& operator=(const ScriptValue& other) noexcept {
-        if (!ownsSomething() && !other.ownsSomething()) {  // numbers, booleans, null, undefined
-            kindAndCache_ = other.kindAndCache_;
-            payload_ = other.payload_;
-            return *this;
-        }
-        if (this != &other) {
-            ScriptValue copy(other);
-            swap(copy);
-        }
+        if (this == &other) return *this;
+        uintptr_t oldKind = kindAndCache_;
+        Payload oldPayload = payload_;
+        kindAndCache_ = other.kindAndCache_;
+        payload_ = other.payload_;
+        retainAll();
+        if (owns(oldKind)) releaseParts(oldKind, oldPayload);
         return *this;
     }
     ScriptValue& operator=(ScriptValue&& other) noexcept {
-        if (this != &other) {
-            ScriptValue taken(static_cast<ScriptValue&&>(other));
-            swap(taken);
-        }
+        if (this == &other) return *this;
+        uintptr_t oldKind = kindAndCache_;
+        Payload oldPayload = payload_;
+        kindAndCache_ = other.kindAndCache_;
+        payload_ = other.payload_;
+        other.kindAndCache_ = static_cast<uintptr_t>(ValueKind::Undefined);
+        other.payload_.bits = 0;
+        if (owns(oldKind)) releaseParts(oldKind, oldPayload);
         return *this;
     }
     void swap(ScriptValue& other) noexcept {
@@ -108,6 +111,19 @@ public:
         return v;
     }
 
+    // Makes the value undefined, releasing what it held.
+    void reset() {
+        if (ownsSomething()) releaseAll();
+        kindAndCache_ = static_cast<uintptr_t>(ValueKind::Undefined);
+        payload_.bits = 0;
+    }
+    // Makes the value a number in place (the interpreter's in-place arithmetic).
+    void setNumber(double value) {
+        if (ownsSomething()) releaseAll();
+        kindAndCache_ = static_cast<uintptr_t>(ValueKind::Number);
+        payload_.number = value;
+    }
+
     ValueKind kind() const { return static_cast<ValueKind>(kindAndCache_ & kKindMask); }
     bool isNumber() const { return kind() == ValueKind::Number; }
     bool isBoolean() const { return kind() == ValueKind::Boolean; }
@@ -147,11 +163,12 @@ private:
 
     explicit ScriptValue(ValueKind kind) : kindAndCache_(static_cast<uintptr_t>(kind)) { payload_.bits = 0; }
 
-    // Strings, objects and clips own a reference, and so does a name cache.
-    bool ownsSomething() const {
-        uintptr_t k = kindAndCache_ & kKindMask;
-        return (k - 2u) <= 2u || (kindAndCache_ & ~kKindMask) != 0;
-    }
+    // Strings, objects and clips (kinds 2 to 4) own a reference, and so does a name cache
+    // (which makes the word above 7).
+    static bool owns(uintptr_t kindAndCache) { return (kindAndCache - 2u <= 2u) | (kindAndCache > kKindMask); }
+    bool ownsSomething() const { return owns(kindAndCache_); }
+    // Releases what a value made of these parts held.
+    static void releaseParts(uintptr_t kindAndCache, Payload payload);
     void retainAll() {
         if (!ownsSomething()) return;
         retainAtom(nameCache());

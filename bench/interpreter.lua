@@ -1,0 +1,66 @@
+-- The programs of bench/interpreter.cpp in Lua 5.4, written the way a Lua programmer
+-- would (locals, numeric for loops, a local recursive function). Prints one line per
+-- program: NAME MILLISECONDS (best of the given number of runs, default 5) RESULT.
+-- A second argument runs only the program of that name.
+local clock = os.clock
+local runs = tonumber(arg and arg[1]) or 5
+local only = arg and arg[2]
+
+local programs = {}
+
+programs[#programs + 1] = {"fib27", function()
+  local function fib(n)
+    if n < 2 then return n end
+    return fib(n - 1) + fib(n - 2)
+  end
+  return fib(27)
+end}
+
+programs[#programs + 1] = {"loopSum", function()
+  local s = 0
+  for i = 1, 10000000 do s = s + i end
+  return s
+end}
+
+programs[#programs + 1] = {"arraySum", function()
+  local a = {}
+  for i = 0, 99999 do a[i] = i end
+  local s = 0
+  for i = 0, 99999 do s = s + a[i] end
+  return s
+end}
+
+programs[#programs + 1] = {"concat", function()
+  local p, q = "item_", "value"
+  local s
+  for i = 0, 999999 do s = p .. q end
+  return s
+end}
+
+programs[#programs + 1] = {"properties", function()
+  local o = {x = 0}
+  for i = 0, 999999 do o.x = o.x + 1 end
+  return o.x
+end}
+
+programs[#programs + 1] = {"methods", function()
+  local o = {v = 3}
+  function o.get(self) return self.v end
+  local s = 0
+  for i = 0, 999999 do s = s + o:get() end
+  return s
+end}
+
+for _, program in ipairs(programs) do
+  local name, body = program[1], program[2]
+  if only and name ~= only then goto continue end
+  local best, result = math.huge, nil
+  for _ = 1, runs do
+    local start = clock()
+    result = body()
+    best = math.min(best, (clock() - start) * 1000)
+  end
+  local shown = type(result) == "number" and string.format("%.0f", result) or tostring(result)
+  print(string.format("%s %.3f %s", name, best, shown))
+  ::continue::
+end

@@ -1,0 +1,81 @@
+#include "script/interpreter/action_queues.h"
+
+#include "script/interpreter/compiled_code.h"
+#include "script/objects/script_object.h"
+
+namespace vexa {
+
+ActionMovie* newActionMovie(int version) {
+    auto* movie = new ActionMovie();
+    movie->version = version;
+    return movie;
+}
+
+void retainMovie(ActionMovie* movie) {
+    if (movie) ++movie->refCount;
+}
+
+void releaseMovie(ActionMovie* movie) {
+    if (!movie || --movie->refCount != 0) return;
+    for (auto& entry : movie->blocks) releaseCode(entry.second);
+    delete movie;
+}
+
+CompiledCode* blockCode(ScriptEngine& engine, ActionMovie* movie, const uint8_t* bytes, uint32_t length) {
+    CompiledCode*& slot = movie->blocks[bytes];
+    if (slot && slot->length != length) {
+        releaseCode(slot);
+        slot = nullptr;
+    }
+    if (!slot) slot = compileCode(engine, bytes, length, movie->version);
+    return slot;
+}
+
+void ActionQueues::add(ActionQueueKind queue, const ActionItem& item) {
+    if (locked) return;
+    retainMovie(item.movie);
+    if (item.target) retainInternal(item.target);
+    queues_[static_cast<int>(queue)].push_back(item);
+}
+
+bool ActionQueues::take(ActionItem& out) {
+    for (int q = 0; q < 3; ++q) {
+        if (queues_[q].empty()) continue;
+        out = queues_[q].front();
+        queues_[q].pop_front();
+        return true;
+    }
+    return false;
+}
+
+bool ActionQueues::hasWork() const { return !queues_[0].empty() || !queues_[1].empty() || !queues_[2].empty(); }
+
+void ActionQueues::moveHoldingToMain() {
+    std::deque<ActionItem>& holding = queues_[static_cast<int>(ActionQueueKind::Holding)];
+    std::deque<ActionItem>& main = queues_[static_cast<int>(ActionQueueKind::Main)];
+    while (!holding.empty()) {
+        main.push_back(holding.front());
+        holding.pop_front();
+    }
+}
+
+void ActionQueues::release(ActionItem& item) {
+    ActionMovie* movie = item.movie;
+    ScriptObject* target = item.target;
+    item.movie = nullptr;
+    item.target = nullptr;
+    if (target) releaseInternal(target);
+    releaseMovie(movie);
+}
+
+void ActionQueues::clear() {
+    for (auto& queue : queues_) {
+        while (!queue.empty()) {
+            ActionItem item = queue.front();
+            queue.pop_front();
+            release(item);
+        }
+    }
+}
+
+}  // namespace vexa

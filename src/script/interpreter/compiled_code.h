@@ -1,0 +1,131 @@
+// Action bytecode decoded once for fast execution. Every record becomes one or more
+// instructions of 16 bytes with its operands read in advance (push items one by one,
+// strings made, branch targets resolved); the fused forms the interpreter's peephole
+// rules fix are marked; and a few register-based fast paths stand in front of common
+// sequences, falling back to the plain instructions when their operands are not numbers.
+// Jump targets may land anywhere, even inside a record: each target position starts a
+// run of its own, and runs are joined by goto instructions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "script/values/name_atom.h"
+#include "script/values/script_value.h"
+
+namespace vexa {
+
+struct ScriptEngine;
+struct ConstantPool;
+struct CompiledCode;
+
+// Decoded operations. Opcodes keep their own codes; the values in between name the
+// decoded forms.
+enum DecodedOp : uint8_t {
+    kOpEnd = 0x00,            // end of the code, also where bad code stops
+    kOpNop = 0x01,            // a record without effect
+    kOpGoto = 0x02,           // continue at the target
+    kOpPushString = 0x70,     // u.index: literal string
+    kOpPushNumber = 0x71,     // u.number
+    kOpPushNull = 0x72,
+    kOpPushUndefined = 0x73,
+    kOpPushRegister = 0x74,   // a: register
+    kOpPushBoolean = 0x75,    // a: 0 or 1
+    kOpPushPool = 0x76,       // a: pool index
+    kOpStoreRegisterPop = 0x77,  // a: register; the pop follows
+    kOpFastCompare = 0x78,    // register with register or number, then the comparison after them
+    kOpFastArithmetic = 0x79, // register with register or number, pushed or stored
+    kOpFastIncrement = 0x7a,  // register plus or minus one, stored
+    kOpFastGetMember = 0x7b,  // member of the object in a register, name from the pool
+    kOpFastCall = 0x7c,       // argument count and function name from the instructions after it
+    kOpFastCallMethod = 0x7d, // argument count, receiver register and method name likewise
+};
+
+// Instruction flags.
+constexpr uint8_t kInsnInvert = 0x02;        // comparison: a fused opNot inverts the result
+constexpr uint8_t kInsnBranch = 0x04;        // comparison: a fused opIf branches on the result
+constexpr uint8_t kInsnSecondRegister = 0x08;  // fast path: the second operand is a register
+constexpr uint8_t kInsnStore = 0x10;         // fast path: the result goes to a register
+constexpr uint8_t kInsnThenJump = 0x20;      // fast increment: the jump after it is taken too
+
+struct Insn {
+    uint8_t op;
+    uint8_t flags;
+    uint16_t a;        // small operand: register, count, pool index, fused records to skip
+    uint32_t offset;   // position of the record in the code
+    union {
+        double number;
+        int32_t target;  // branch target, relative to this instruction
+        uint32_t index;  // into one of the tables of the code
+        struct {
+            uint8_t op;        // the arithmetic or comparison opcode
+            uint8_t reg;       // the register a fast path stores into
+            uint8_t length;    // instructions this fast path stands in for
+            uint8_t spare;
+            int32_t target;    // fast comparison: branch target, relative to this instruction
+        } fast;
+    } u;
+};
+static_assert(sizeof(Insn) == 16, "instructions are 16 bytes");
+
+struct TryInfo {
+    uint32_t tryStart, tryEnd, catchEnd, finallyEnd;  // code positions
+    uint32_t catchIndex, finallyIndex, endIndex;      // instruction indexes
+    uint8_t flags;
+    uint8_t catchRegister;
+    AtomRef catchName;  // null when the value goes to a register
+};
+
+struct WithInfo {
+    uint32_t start, end;  // the code range of the block
+    uint32_t endIndex;    // where execution continues when the block is skipped
+};
+
+struct ParameterInfo {
+    AtomRef name;
+    uint8_t reg;  // 0: a local variable
+};
+
+// What a function definition record fixes: shared by every function object it makes.
+struct FunctionTemplate {
+    uint32_t refCount = 1;
+    int version = 7;
+    bool form2 = false;
+    AtomRef name;  // null for an anonymous function
+    std::vector<ParameterInfo> parameters;
+    uint8_t registerCount = 0;
+    uint16_t flags = 0;
+    std::vector<uint8_t> body;     // the function's own copy of its body bytes
+    CompiledCode* code = nullptr;  // decoded on the first call
+    // Registers only: no `arguments`, `super` or `this` local, every parameter in a
+    // register. Binding such a call runs no script, so arguments move straight into it.
+    bool light = false;
+};
+
+struct CompiledCode {
+    uint32_t refCount = 1;
+    int version = 7;
+    uint32_t length = 0;
+    std::vector<Insn> insns;  // insns[0] starts the code
+    std::vector<ScriptValue> literals;
+    std::vector<std::string> texts;  // string operands of timeline, target and URL records
+    std::vector<ConstantPool*> pools;
+    std::vector<FunctionTemplate*> functions;
+    std::vector<TryInfo> tries;
+    std::vector<WithInfo> withs;
+};
+
+// Decodes a block of code of a movie of the given version. Never fails: bad code
+// decodes to instructions that stop where the fetch loop would stop.
+CompiledCode* compileCode(ScriptEngine& engine, const uint8_t* bytes, uint32_t length, int version);
+
+void retainCode(CompiledCode* code);
+void releaseCode(CompiledCode* code);
+void retainTemplate(FunctionTemplate* function);
+void releaseTemplate(FunctionTemplate* function);
+// The decoded body of a function, made on first use.
+CompiledCode* templateCode(ScriptEngine& engine, FunctionTemplate* function);
+
+}  // namespace vexa

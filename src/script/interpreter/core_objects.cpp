@@ -1,0 +1,115 @@
+#include "script/interpreter/core_objects.h"
+
+#include "script/objects/object_members.h"
+#include "script/objects/script_object.h"
+#include "script/script_engine.h"
+#include "script/values/clip_handle.h"
+#include "script/values/conversions.h"
+
+namespace vexa {
+namespace {
+
+constexpr uint32_t kHidden = kPropertyNotEnumerated;
+constexpr uint32_t kHiddenProtected = kPropertyNotEnumerated | kPropertyProtected;
+
+ScriptObject* permanentObject(ScriptEngine& engine) {
+    ScriptObject* object = newObject(engine);
+    if (object) object->permanent = true;
+    return object;
+}
+
+void setProto(ScriptEngine& engine, ScriptObject* object, ScriptObject* proto) {
+    if (object && proto) setMember(engine, object, engine.names.proto, ScriptValue::object(proto), kHidden);
+}
+
+// The prototype of a global constructor, for wrappers of primitives.
+ScriptObject* globalPrototype(ScriptEngine& engine, const CoreObjects& core, const char* constructorName) {
+    AtomRef name(internText(engine.atoms, constructorName));
+    ScriptObject* constructor = referencedObject(engine, getMember(engine, core.global, name, false));
+    if (!constructor) return nullptr;
+    ScriptValue proto = getMember(engine, constructor, engine.names.prototype, false);
+    return proto.isObject() ? proto.asObject() : nullptr;
+}
+
+}  // namespace
+
+void makeCoreObjects(ScriptEngine& engine, CoreObjects& core) {
+    core.objectPrototype = permanentObject(engine);
+    core.functionPrototype = permanentObject(engine);
+    core.arrayPrototype = permanentObject(engine);
+    core.global = permanentObject(engine);
+    setProto(engine, core.functionPrototype, core.objectPrototype);
+    setProto(engine, core.arrayPrototype, core.objectPrototype);
+    setProto(engine, core.global, core.objectPrototype);
+}
+
+ScriptObject* newPlainObject(ScriptEngine& engine, const CoreObjects& core) {
+    ScriptObject* object = newObject(engine);
+    setProto(engine, object, core.objectPrototype);
+    return object;
+}
+
+ScriptObject* newArray(ScriptEngine& engine, const CoreObjects& core) {
+    ScriptObject* array = newObject(engine);
+    if (!array) return nullptr;
+    array->classKind = kClassArray;
+    setProto(engine, array, core.arrayPrototype);
+    setMember(engine, array, engine.names.length, ScriptValue::number(0), kHiddenProtected);
+    return array;
+}
+
+void appendElement(ScriptEngine& engine, ScriptObject* array, const ScriptValue& value) {
+    AtomRef index(internIndex(engine.atoms, array->cachedLength));
+    setMember(engine, array, index, value);
+}
+
+ScriptObject* newScriptFunction(ScriptEngine& engine, const CoreObjects& core) {
+    ScriptObject* function = newFunctionObject(engine);
+    if (!function) return nullptr;
+    setProto(engine, function, core.functionPrototype);
+    ScriptObject* prototype = newPlainObject(engine, core);
+    if (prototype) {
+        ScriptValue prototypeValue = ScriptValue::object(prototype);
+        setMember(engine, function, engine.names.prototype, prototypeValue, kHiddenProtected);
+        setMember(engine, prototype, engine.names.constructor, ScriptValue::object(function), kHiddenProtected);
+    }
+    return function;
+}
+
+ScriptObject* toObject(ScriptEngine& engine, const CoreObjects& core, const ScriptValue& value) {
+    const char* constructorName = nullptr;
+    uint32_t classKind = kClassPlain;
+    switch (value.kind()) {
+        case ValueKind::Object:
+        case ValueKind::MovieClip: return referencedObject(engine, value);
+        case ValueKind::Number:
+            constructorName = "Number";
+            classKind = kClassNumber;
+            break;
+        case ValueKind::Boolean:
+            constructorName = "Boolean";
+            classKind = kClassBoolean;
+            break;
+        case ValueKind::String:
+            constructorName = "String";
+            classKind = kClassString;
+            break;
+        default: return nullptr;
+    }
+    ScriptObject* wrapper = newObject(engine);
+    if (!wrapper) return nullptr;
+    wrapper->classKind = classKind;
+    wrapper->primitive = value;
+    setProto(engine, wrapper, globalPrototype(engine, core, constructorName));
+    return wrapper;
+}
+
+ScriptValue objectValue(ScriptEngine& engine, ScriptObject* object) {
+    if (!object) return ScriptValue::null();
+    if (object->clip) {
+        if (ClipHandle* handle = clipHandleOf(engine, object)) return ScriptValue::clip(handle);
+    }
+    return ScriptValue::object(object);
+}
+
+}  // namespace vexa

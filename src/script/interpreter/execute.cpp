@@ -1,0 +1,629 @@
+// The fetch loop. Dispatch goes through a table of handler addresses, each handler
+// jumping to the next instruction's handler itself, so the branch predictor sees one
+// jump per handler. Calls of bytecode functions stay in this loop (a new context on
+// top); a native that calls back into script runs a loop of its own. The loop ends
+// when the context it started with ends.
+#include <cmath>
+
+#include "script/interpreter/action_opcodes.h"
+#include "script/interpreter/constant_pool.h"
+#include "script/interpreter/interpreter.h"
+#include "script/interpreter/value_opcodes.h"
+#include "script/objects/object_members.h"
+#include "script/objects/property_table.h"
+#include "script/script_engine.h"
+#include "script/values/comparisons.h"
+#include "script/values/conversions.h"
+#include "script/values/string_values.h"
+
+namespace vexa {
+namespace {
+
+#define VEXA_UNLIKELY(x) __builtin_expect(!!(x), 0)
+
+// Comparison outcome: false, true, or undefined (no fusion then).
+enum Compared { kFalse = 0, kTrue = 1, kUndefinedResult = 2 };
+
+Compared fromOrder(LooseOrder order) {
+    return order == LooseOrder::Undefined ? kUndefinedResult : order == LooseOrder::True ? kTrue : kFalse;
+}
+
+}  // namespace
+
+// A plain, visible own property: what getMember finds first, read directly.
+inline const ScriptValue* ActionInterpreter::plainOwnValue(ScriptObject* object, NameAtom* name) {
+    PropertySlot* slot = findOwnSlot(engine_, object, name);
+    if (slot && !slot->accessor && visibleToVersion(slot->flags, engine_.running.codeVersion)) return &slot->value;
+    return nullptr;
+}
+
+// The assignment setMember makes to a plain, writable own property of an ordinary object
+// (no watchers, no array length, no clip, no handler name, code of version 6 and up).
+inline bool ActionInterpreter::storePlainOwnValue(ScriptObject* object, NameAtom* name, const ScriptValue& value) {
+    if (object->classKind == kClassArray || object->watchTable || object->clip || name->handlerEvent >= 0 ||
+        engine_.running.codeVersion <= 5) {
+        return false;
+    }
+    PropertySlot* slot = findOwnSlot(engine_, object, name);
+    if (!slot || slot->accessor || (slot->flags & kPropertyReadOnly)) return false;
+    slot->value = value;
+    slot->flags &= static_cast<uint16_t>(~kPropertyHiddenFrom6);
+    return true;
+}
+
+namespace {
+
+Compared compareValues(ScriptEngine& engine, uint8_t op, int version, ScriptValue& a, ScriptValue& b) {
+    auto number = [&](const ScriptValue& v) { return v.isNumber() ? v.asNumber() : toNumber(engine, v); };
+    switch (op) {
+        case opEquals: return number(a) == number(b) ? kTrue : kFalse;
+        case opLess: return number(a) < number(b) ? kTrue : kFalse;
+        case opEquals2: {
+            if (version <= 5) {
+                bool ok;
+                a = toPrimitive(engine, a, kHintNumber, ok);
+                b = toPrimitive(engine, b, kHintNumber, ok);
+            }
+            return looseEquals(engine, a, b) ? kTrue : kFalse;
+        }
+        case opLess2: return fromOrder(looseLess(engine, a, b));
+        case opGreater: return fromOrder(looseLess(engine, b, a));
+        case opStrictEquals: return a.kind() == b.kind() && sameKindEquals(engine, a, b) ? kTrue : kFalse;
+        default: return isInstance(engine, a, b) ? kTrue : kFalse;
+    }
+}
+
+}  // namespace
+
+void ActionInterpreter::execute(uint32_t entryDepth) {
+    static const void* const kHandlers[256] = {
+        &&op_end, &&op_nop, &&op_jump, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 00
+        &&op_general, &&op_general, &&op_arithmetic, &&op_arithmetic, &&op_arithmetic, &&op_arithmetic, &&op_compare, &&op_compare,  // 08
+        &&op_general, &&op_general, &&op_not, &&op_general, &&op_general, &&op_general, &&op_general, &&op_pop,  // 10
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_getVariable, &&op_setVariable, &&op_general, &&op_general,  // 18
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 20
+        &&op_general, &&op_general, &&op_throw, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 28
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 30
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_call, &&op_return, &&op_arithmetic,  // 38
+        &&op_call, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_add2,  // 40
+        &&op_compare, &&op_compare, &&op_general, &&op_general, &&op_pushDuplicate, &&op_general, &&op_getMember, &&op_setMember,  // 48
+        &&op_increment, &&op_increment, &&op_call, &&op_call, &&op_compare, &&op_general, &&op_general, &&op_general,  // 50
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 58
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_compare, &&op_compare,  // 60
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 68
+        &&op_pushString, &&op_pushNumber, &&op_pushNull, &&op_pushUndefined, &&op_pushRegister, &&op_pushBoolean, &&op_pushPool, &&op_storeRegisterPop,  // 70
+        &&op_fastCompare, &&op_fastArithmetic, &&op_fastIncrement, &&op_fastGetMember, &&op_fastCall, &&op_fastCallMethod, &&op_general, &&op_general,  // 78
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_storeRegister,  // 80
+        &&op_constantPool, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_try,  // 88
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_with, &&op_general, &&op_general, &&op_general,  // 90
+        &&op_general, &&op_jump, &&op_general, &&op_general, &&op_general, &&op_if, &&op_general, &&op_general,  // 98
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // a0
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // a8
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // b0
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // b8
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // c0
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // c8
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // d0
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // d8
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // e0
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // e8
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // f0
+        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // f8
+    };
+
+    ScriptEngine& engine = engine_;
+    ValueStack& stack = stack_;
+    ActionContext* ctx = top_;
+    const Insn* ip = ctx->resumeAt;
+    const Insn* in;
+    std::vector<ScriptValue> args;  // arguments of calls made by this loop
+    uint32_t ticks = counter_;  // instructions left until the next time-out test
+    // The running context's registers and how its code is dispatched, kept at hand.
+    ScriptValue* regs = ctx->registers;
+    uint32_t regCount = ctx->registerCount;
+    bool ranges = !ctx->code->tries.empty() || !ctx->code->withs.empty();
+
+    auto registerAt = [&](uint32_t n) -> ScriptValue* { return n < regCount ? &regs[n] : nullptr; };
+    auto enter = [&](ActionContext* context) {
+        ctx = context;
+        regs = context->registers;
+        regCount = context->registerCount;
+        ranges = !context->code->tries.empty() || !context->code->withs.empty();
+    };
+
+// Before each instruction: the abort flag and a throw on its way, then the with and try
+// ranges, and every 65536 instructions the time-out. FAST_DISPATCH follows instructions
+// that run no script, so they cannot abort or throw.
+#define FAST_DISPATCH()                                     \
+    do {                                                    \
+        in = ip;                                            \
+        if (VEXA_UNLIKELY(--ticks == 0)) goto checks;       \
+        if (VEXA_UNLIKELY(ranges)) goto range_check;        \
+        goto* kHandlers[in->op];                            \
+    } while (0)
+#define DISPATCH()                                                                 \
+    do {                                                                           \
+        in = ip;                                                                   \
+        if (VEXA_UNLIKELY(engine.abort | throwing_ | (--ticks == 0))) goto checks; \
+        if (VEXA_UNLIKELY(ranges)) goto range_check;                               \
+        goto* kHandlers[in->op];                                                   \
+    } while (0)
+// After an instruction that may have opened or closed a context.
+#define SWITCHED()        \
+    do {                  \
+        if (!ip) {        \
+            counter_ = ticks; \
+            return;       \
+        }                 \
+        enter(top_);      \
+        DISPATCH();       \
+    } while (0)
+
+    DISPATCH();
+
+range_check:
+    if (in->offset < ctx->regionLo || in->offset >= ctx->regionHi) {
+        ip = leaveRegions(ctx, in, entryDepth);
+        SWITCHED();
+    }
+    goto* kHandlers[in->op];
+
+checks:
+    if (engine.abort) {
+        counter_ = ticks;
+        noteAbort();
+        unwindTo(entryDepth);
+        return;
+    }
+    if (throwing_) {
+        ip = unwindThrow(entryDepth);
+        SWITCHED();
+    }
+    if (ticks == 0) {
+        checkTimeout();
+        ticks = limits.checkInterval ? limits.checkInterval : 1;
+        if (engine.abort) goto checks;
+    }
+    if (ranges) goto range_check;
+    goto* kHandlers[in->op];
+
+    // --- pushes ---
+op_pushRegister:
+    do {
+        ScriptValue* r = registerAt(in->a);
+        if (r) stack.push(*r);
+        else stack.push(ScriptValue());
+        ip = in + 1;
+        break;
+    } while (0);
+    FAST_DISPATCH();
+op_pushNumber:
+    stack.pushNumber(in->u.number);
+    ip = in + 1;
+    FAST_DISPATCH();
+op_pushPool:
+    stack.push(poolEntry(engine, ctx->pool, in->a));
+    ip = in + 1;
+    FAST_DISPATCH();
+op_pushString:
+    stack.push(ctx->code->literals[in->u.index]);
+    ip = in + 1;
+    FAST_DISPATCH();
+op_pushNull:
+    stack.push(ScriptValue::null());
+    ip = in + 1;
+    FAST_DISPATCH();
+op_pushUndefined:
+    stack.push(ScriptValue());
+    ip = in + 1;
+    FAST_DISPATCH();
+op_pushBoolean:
+    stack.pushBoolean(in->a != 0);
+    ip = in + 1;
+    FAST_DISPATCH();
+op_pushDuplicate:
+    if (stack.available()) stack.push(ScriptValue(stack.fromTop(0)));
+    else stack.push(ScriptValue());
+    ip = in + 1;
+    FAST_DISPATCH();
+op_storeRegisterPop:
+    do {
+        ScriptValue value = stack.pop();
+        if (ScriptValue* r = registerAt(in->a)) *r = std::move(value);
+        ip = in + 2;
+        break;
+    } while (0);
+    FAST_DISPATCH();
+op_storeRegister:
+    if (ScriptValue* r = registerAt(in->a)) *r = stack.available() ? stack.fromTop(0) : ScriptValue();
+    ip = in + 1;
+    FAST_DISPATCH();
+op_pop:
+    stack.drop();
+    ip = in + 1;
+    FAST_DISPATCH();
+
+    // --- fast paths: register operands that are numbers, else the plain instructions ---
+op_fastCompare:
+    do {
+        ScriptValue* x = registerAt(in->a & 0xFF);
+        ip = in + 1;
+        if (!x || !x->isNumber()) break;
+        double a = x->asNumber();
+        double b;
+        if (in->flags & kInsnSecondRegister) {
+            ScriptValue* y = registerAt(in->a >> 8);
+            if (!y || !y->isNumber()) break;
+            b = y->asNumber();
+        } else {
+            b = in[2].u.number;
+        }
+        if (std::isnan(a) || std::isnan(b)) break;
+        bool result = in->u.fast.op == opGreater ? b < a
+                      : (in->u.fast.op == opLess || in->u.fast.op == opLess2) ? a < b
+                                                                                : a == b;
+        if (in->flags & kInsnInvert) result = !result;
+        if (in->flags & kInsnBranch) {
+            ip = result ? in + in->u.fast.target : in + 1 + in->u.fast.length;
+        } else {
+            stack.pushBoolean(result);
+            ip = in + 1 + in->u.fast.length;
+        }
+        break;
+    } while (0);
+    FAST_DISPATCH();
+op_fastArithmetic:
+    do {
+        ScriptValue* x = registerAt(in->a & 0xFF);
+        ip = in + 1;
+        if (!x || !x->isNumber()) break;
+        double a = x->asNumber();
+        double b;
+        if (in->flags & kInsnSecondRegister) {
+            ScriptValue* y = registerAt(in->a >> 8);
+            if (!y || !y->isNumber()) break;
+            b = y->asNumber();
+        } else {
+            b = in[2].u.number;
+        }
+        double r = in->u.fast.op == opSubtract ? a - b : in->u.fast.op == opMultiply ? a * b : a + b;
+        if (in->flags & kInsnStore) {
+            if (ScriptValue* target = registerAt(in->u.fast.reg)) target->setNumber(r);
+        } else {
+            stack.pushNumber(r);
+        }
+        ip = in + 1 + in->u.fast.length;
+        break;
+    } while (0);
+    FAST_DISPATCH();
+op_fastIncrement:
+    do {
+        ScriptValue* x = registerAt(in->a & 0xFF);
+        ip = in + 1;
+        if (!x || !x->isNumber()) break;
+        double r = x->asNumber() + (in->u.fast.op == opDecrement ? -1 : 1);
+        if (ScriptValue* target = registerAt(in->u.fast.reg)) target->setNumber(r);
+        ip = (in->flags & kInsnThenJump) ? in + in->u.fast.target : in + 1 + in->u.fast.length;
+        break;
+    } while (0);
+    FAST_DISPATCH();
+op_fastGetMember:
+    do {
+        ScriptValue* x = registerAt(in->a & 0xFF);
+        ip = in + 1;
+        ConstantPool* pool = ctx->pool;
+        uint32_t index = in[2].a;
+        if (!x || !x->isObject() || !pool || index >= pool->values.size()) break;
+        const ScriptValue& name = poolEntry(engine, pool, index);
+        NameAtom* atom = name.isString() && name.stringBody() ? name.stringBody()->atom : nullptr;
+        if (!atom) break;
+        ScriptObject* object = x->asObject();
+        ip = in + 1 + in->u.fast.length;
+        if (const ScriptValue* own = plainOwnValue(object, atom)) {
+            stack.push(*own);
+            break;
+        }
+        ObjectPin pin(object);  // a getter may overwrite the register
+        stack.push(getMember(engine, object, atom, true));
+        break;
+    } while (0);
+    DISPATCH();
+
+    // --- control ---
+op_nop:
+    ip = in + 1;
+    FAST_DISPATCH();
+op_jump:
+    ip = in + in->u.target;
+    FAST_DISPATCH();
+op_if:
+    do {
+        ScriptValue condition = stack.pop();
+        bool taken = condition.isBoolean() ? condition.asBoolean() : toBoolean(engine, condition);
+        ip = taken ? in + in->u.target : in + 1;
+        break;
+    } while (0);
+    FAST_DISPATCH();
+op_fastCall:
+op_fastCallMethod:
+    do {
+        // The count must be a whole number and the name a pool entry; else the plain records run.
+        double count = in[1].u.number;
+        const Insn* nameInsn = in->op == kOpFastCall ? in + 2 : in + 3;
+        ConstantPool* pool = ctx->pool;
+        ip = in + 1;
+        if (!(count >= 0 && count <= 65535) || count != static_cast<uint32_t>(count) || !pool ||
+            nameInsn->a >= pool->values.size()) {
+            break;
+        }
+        const ScriptValue& nameValue = poolEntry(engine, pool, nameInsn->a);
+        const uint8_t callOp = nameInsn[1].op;
+        const Insn* after = in + 1 + in->u.fast.length;
+        ScriptValue* receiverRegister = in->op == kOpFastCallMethod ? registerAt(in[2].a) : nullptr;
+        // The short way: a light function met only through plain properties on the way.
+        NameAtom* atom = nameValue.isString() && nameValue.stringBody() ? nameValue.stringBody()->atom : nullptr;
+        if (atom && count <= stack.available() && (callOp == opCallFunction || callOp == opCallMethod)) {
+            const ScriptValue* function = nullptr;
+            ScriptObject* foundIn = nullptr;
+            if (callOp == opCallFunction) {
+                function = quickVariable(ctx, atom, foundIn);
+            } else if (receiverRegister && receiverRegister->isObject() &&
+                       receiverRegister->asObject()->classKind != kClassSuper) {
+                bool decided;
+                function = quickMember(receiverRegister->asObject(), atom, decided);
+            }
+            ScriptObject* callee = function && function->isObject() ? function->asObject() : nullptr;
+            FunctionBody* body = callee ? functionBody(callee) : nullptr;
+            const FunctionTemplate* t = body ? body->function : nullptr;
+            if (t && t->light && t->version >= 6 && !(t->flags & (kFunctionPreloadRoot | kFunctionPreloadParent))) {
+                ScriptValue self;
+                if (t->flags & kFunctionPreloadThis) {
+                    if (receiverRegister) self = *receiverRegister;
+                    else if (foundIn->classKind != kClassActivation) self = objectValue(engine, foundIn);
+                    else self = *ctx->target;
+                }
+                ctx->resumeAt = after;
+                counter_ = ticks;
+                ActionContext* context = enterLightCall(callee, body, static_cast<uint32_t>(count), self);
+                ticks = counter_;
+                if (!context) {
+                    stack.push(ScriptValue());
+                    ip = after;
+                    break;
+                }
+                enter(context);
+                ip = context->resumeAt;
+                break;
+            }
+        }
+        ScriptValue receiver;
+        if (receiverRegister) receiver = *receiverRegister;
+        counter_ = ticks;
+        ip = invokeCall(ctx, after, callOp, pool->values[nameInsn->a], receiver, static_cast<uint32_t>(count), args);
+        ticks = counter_;
+        enter(top_);
+        break;
+    } while (0);
+    DISPATCH();
+op_end:
+op_return:
+    do {
+        ScriptValue result;
+        if (in->op == opReturn) result = stack.pop();
+        if (!ctx->boundary && returnFromLight(result)) {
+            enter(top_);
+            ip = ctx->resumeAt;
+            break;
+        }
+        if (ctx->handlers.empty()) ip = completeReturn(std::move(result), entryDepth);
+        else ip = startReturn(std::move(result), entryDepth);
+    } while (0);
+    SWITCHED();
+op_throw:
+    startThrow(stack.pop());
+    ip = in + 1;
+    DISPATCH();
+op_try:
+    ip = enterTry(ctx, in);
+    DISPATCH();
+op_with:
+    ip = enterWith(ctx, in);
+    DISPATCH();
+op_constantPool:
+    do {
+        ctx->pool = ctx->code->pools[in->u.index];
+        ip = in + 1;
+        break;
+    } while (0);
+    FAST_DISPATCH();
+op_call:
+    counter_ = ticks;
+    ip = callOpcode(ctx, in, args);
+    ticks = counter_;
+    enter(top_);
+    DISPATCH();
+
+    // --- comparisons, with the fused opNot and opIf ---
+op_compare:
+    do {
+        ScriptValue b = stack.pop();
+        ScriptValue a = stack.pop();
+        Compared result;
+        if (a.isNumber() && b.isNumber() && in->op != opInstanceOf) {
+            double x = a.asNumber();
+            double y = b.asNumber();
+            bool nan = std::isnan(x) || std::isnan(y);
+            switch (in->op) {
+                case opLess2: result = nan ? kUndefinedResult : x < y ? kTrue : kFalse; break;
+                case opGreater: result = nan ? kUndefinedResult : y < x ? kTrue : kFalse; break;
+                case opLess: result = x < y ? kTrue : kFalse; break;
+                default: result = x == y ? kTrue : kFalse; break;
+            }
+        } else {
+            result = compareValues(engine, in->op, ctx->codeVersion, a, b);
+        }
+        if (result == kUndefinedResult) {
+            stack.push(ScriptValue());
+            ip = in + 1;
+            break;
+        }
+        bool value = (result == kTrue) != ((in->flags & kInsnInvert) != 0);
+        if (in->flags & kInsnBranch) {
+            ip = value ? in + in->u.target : in + 1 + in->a;
+        } else {
+            stack.pushBoolean(value);
+            ip = in + 1 + in->a;
+        }
+        break;
+    } while (0);
+    DISPATCH();
+op_not:
+    stack.pushBoolean(!toBoolean(engine, stack.pop()));
+    ip = in + 1;
+    DISPATCH();
+
+    // --- arithmetic, in place when the operands are numbers ---
+op_arithmetic:
+    do {
+        ip = in + 1;
+        if (stack.available() >= 2 && stack.fromTop(0).isNumber() && stack.fromTop(1).isNumber() &&
+            !(in->op == opDivide && ctx->legacyNumericMode && stack.fromTop(0).asNumber() == 0)) {
+            double b = stack.fromTop(0).asNumber();
+            ScriptValue& slot = stack.fromTop(1);
+            double a = slot.asNumber();
+            double r = in->op == opAdd        ? a + b
+                       : in->op == opSubtract ? a - b
+                       : in->op == opMultiply ? a * b
+                       : in->op == opDivide   ? divideNumbers(a, b)
+                                              : std::fmod(a, b);
+            slot.setNumber(r);
+            stack.drop();
+            break;
+        }
+        ScriptValue bv = stack.pop();
+        ScriptValue av = stack.pop();
+        double b = bv.isNumber() ? bv.asNumber() : toNumber(engine, bv);
+        double a = av.isNumber() ? av.asNumber() : toNumber(engine, av);
+        switch (in->op) {
+            case opAdd: stack.pushNumber(a + b); break;
+            case opSubtract: stack.pushNumber(a - b); break;
+            case opMultiply: stack.pushNumber(a * b); break;
+            case opModulo: stack.pushNumber(std::fmod(a, b)); break;
+            default:
+                if (b == 0 && ctx->legacyNumericMode) stack.push(makeString(engine, "#ERROR#"));
+                else stack.pushNumber(divideNumbers(a, b));
+                break;
+        }
+        break;
+    } while (0);
+    DISPATCH();
+op_add2:
+    do {
+        ip = in + 1;
+        if (stack.available() >= 2 && stack.fromTop(0).isNumber() && stack.fromTop(1).isNumber()) {
+            double b = stack.fromTop(0).asNumber();
+            ScriptValue& slot = stack.fromTop(1);
+            slot.setNumber(slot.asNumber() + b);
+            stack.drop();
+            break;
+        }
+        ScriptValue b = stack.pop();
+        ScriptValue a = stack.pop();
+        if (a.isString() && b.isString()) {
+            stack.push(concatenate(engine, a, b));
+            break;
+        }
+        int hint = ctx->codeVersion <= 5 ? kHintNumber : kHintDefault;
+        bool ok;
+        ScriptValue pa = toPrimitive(engine, a, hint, ok);
+        ScriptValue pb = toPrimitive(engine, b, hint, ok);
+        if (pa.isString() || pb.isString()) stack.push(concatenate(engine, pa, pb));
+        else stack.pushNumber((pa.isNumber() ? pa.asNumber() : toNumber(engine, pa)) +
+                              (pb.isNumber() ? pb.asNumber() : toNumber(engine, pb)));
+        break;
+    } while (0);
+    DISPATCH();
+op_increment:
+    do {
+        ip = in + 1;
+        double step = in->op == opIncrement ? 1 : -1;
+        if (stack.available() && stack.fromTop(0).isNumber()) {
+            ScriptValue& slot = stack.fromTop(0);
+            slot.setNumber(slot.asNumber() + step);
+            break;
+        }
+        ScriptValue a = stack.pop();
+        stack.pushNumber(toNumber(engine, a) + step);
+        break;
+    } while (0);
+    DISPATCH();
+
+    // --- variables and members ---
+op_getVariable:
+    do {
+        ScriptValue name = stack.pop();
+        stack.push(getVariable(ctx, name));
+        ip = in + 1;
+        break;
+    } while (0);
+    DISPATCH();
+op_setVariable:
+    do {
+        ScriptValue value = stack.pop();
+        ScriptValue name = stack.pop();
+        setVariable(ctx, name, value);
+        ip = in + 1;
+        break;
+    } while (0);
+    DISPATCH();
+op_getMember:
+    do {
+        ScriptValue name = stack.pop();
+        ScriptValue receiver = stack.pop();
+        ip = in + 1;
+        ScriptValue held;
+        ScriptObject* object;
+        if (receiver.isObject()) {
+            object = receiver.asObject();
+        } else {
+            object = toObject(engine, core_, receiver);
+            if (!object) {
+                stack.push(ScriptValue());
+                break;
+            }
+            held = ScriptValue::object(object);
+        }
+        NameAtom* atom = memberName(name);
+        if (!atom) stack.push(ScriptValue());
+        else if (const ScriptValue* own = plainOwnValue(object, atom)) stack.push(*own);
+        else stack.push(getMember(engine, object, atom, true));
+        break;
+    } while (0);
+    DISPATCH();
+op_setMember:
+    do {
+        ScriptValue value = stack.pop();
+        ScriptValue name = stack.pop();
+        ScriptValue receiver = stack.pop();
+        ip = in + 1;
+        ScriptObject* object = receiver.isObject() ? receiver.asObject() : referencedObject(engine, receiver);
+        if (object) {  // members of primitives are not kept
+            NameAtom* atom = memberName(name);
+            if (atom && !storePlainOwnValue(object, atom, value)) setMember(engine, object, atom, value, 0);
+        }
+        break;
+    } while (0);
+    DISPATCH();
+
+op_general:
+    counter_ = ticks;
+    ip = generalOpcode(ctx, in);
+    ticks = counter_;
+    DISPATCH();
+
+#undef DISPATCH
+#undef FAST_DISPATCH
+#undef SWITCHED
+}
+
+}  // namespace vexa

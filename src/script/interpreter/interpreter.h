@@ -1,0 +1,216 @@
+// The action interpreter: drains the four action queues one block at a time on a single
+// value stack, runs bytecode functions for natives that call back into script, and
+// stops runaway scripts with its recursion and time-out limits and the abort flag.
+//
+//   ActionInterpreter interpreter(engine);        // becomes engine.caller
+//   interpreter.queueActions(ActionQueueKind::Main, bytes, length, movie, clipObject);
+//   interpreter.runActions();
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/interpreter/action_context.h"
+#include "script/interpreter/action_queues.h"
+#include "script/interpreter/core_objects.h"
+#include "script/interpreter/register_stack.h"
+#include "script/interpreter/script_bridges.h"
+#include "script/interpreter/value_stack.h"
+#include "script/script_engine.h"
+#include "script/script_hooks.h"
+#include "script/values/conversions.h"
+
+namespace vexa {
+
+struct ScriptEngine;
+struct NativeCall;
+
+struct ScriptLimits {
+    uint32_t maxRecursion = 256;
+    uint32_t scriptTimeoutMs = 15000;
+    // Instructions between two tests of the time-out clock (tests and fuzzing make it small).
+    uint32_t checkInterval = 65536;
+};
+
+class ActionInterpreter final : public FunctionCaller {
+public:
+    explicit ActionInterpreter(ScriptEngine& engine);
+    ~ActionInterpreter() override;
+    ActionInterpreter(const ActionInterpreter&) = delete;
+    ActionInterpreter& operator=(const ActionInterpreter&) = delete;
+
+    ScriptEngine& engine() { return engine_; }
+    const CoreObjects& core() const { return core_; }
+
+    ScriptBridges bridges;
+    // The host's clock and slow-script answer; without one a steady clock, always abort.
+    // The player's start time (for opGetTime) is taken when the host is set.
+    void setHost(ScriptHost* host);
+    TraceSink* traceSink = nullptr;    // traced values are dropped when null
+    ScriptLimits limits;
+    bool actionsEnabled = true;
+
+    // Appends a work item (ignored while the queues are locked after an abort). code null
+    // with an event number queues an event item: running it calls the target's handler.
+    void queueActions(ActionQueueKind queue, const uint8_t* code, uint32_t length, ActionMovie* movie,
+                      ScriptObject* target, int32_t event = -1, const SecurityDomain* domain = nullptr);
+    // The frame step: held items go to the end of the main queue.
+    void moveHoldingToMain() { queues_.moveHoldingToMain(); }
+    bool hasQueuedWork() const { return queues_.hasWork(); }
+
+    // Drains the queues. A nested call (while script runs) is refused unless reentry is set.
+    void runActions(bool reentry = false);
+
+    // Calls a function (bytecode or native) with `this` and arguments and returns its
+    // result; constructs a new object first when construct is set. Natives use this for
+    // every call back into script.
+    ScriptValue callFunction(ScriptObject* thisObject, const ScriptValue& function, const ScriptValue* args,
+                             uint32_t argCount, bool construct);
+    ScriptValue callFunction(ScriptEngine& engine, ScriptObject* thisObject, const ScriptValue& function,
+                             const ScriptValue* args, uint32_t argCount) override {
+        return callFunction(thisObject, function, args, argCount, false);
+    }
+
+    // The generator of opRandomNumber and Math.random: the next 31-bit output.
+    uint32_t nextRandom();
+    // Open contexts (running blocks and calls).
+    uint32_t openContexts() const { return depth_; }
+
+private:
+
+    // --- runs and contexts ---
+    bool beginRun();
+    void endRun();
+    void noteAbort();
+    void runItem(ActionItem& item);
+    void runBlock(CompiledCode* code, ActionMovie* movie, const ScriptValue& target, const SecurityDomain* domain);
+    ActionContext* newContext();
+    void pushContext(ActionContext* context);
+    void popContext();
+    // The return of a light function context that holds nothing else: the result goes on
+    // the caller's stack. False when the context needs the general way.
+    bool returnFromLight(ScriptValue& result);
+    // Finds a name along the scope chain when only plain properties are met on the way
+    // (no getters, __resolve or clip names, so nothing runs): the value and the scope
+    // object it was found through. Null when the general lookup must decide.
+    const ScriptValue* quickVariable(ActionContext* context, NameAtom* name, ScriptObject*& foundIn);
+    // The same for a member of an object and its prototypes.
+    const ScriptValue* quickMember(ScriptObject* object, NameAtom* name, bool& decided);
+    void enterContext(ActionContext* context);
+    void execute(uint32_t entryDepth);
+    // The opcodes the loop does not handle itself (none of them changes the running
+    // context); gives the next instruction.
+    const Insn* generalOpcode(ActionContext* context, const Insn* in);
+    // opCallFunction, opNewObject, opCallMethod, opNewMethod: runs a native now, or
+    // opens the callee's context and gives its first instruction.
+    const Insn* callOpcode(ActionContext* context, const Insn* in, std::vector<ScriptValue>& args);
+    // The call itself once name, receiver and argument count are known; the arguments
+    // are the top argCount stack values. next is where the caller goes on.
+    const Insn* invokeCall(ActionContext* context, const Insn* next, uint8_t op, ScriptValue& name,
+                           const ScriptValue& receiverValue, uint32_t argCount, std::vector<ScriptValue>& args);
+    void unwindTo(uint32_t depth);
+    void checkTimeout();
+    uint32_t now();
+
+    // --- calls (calls.cpp) ---
+    // Opens a call context for a bytecode function; null when it cannot run.
+    ActionContext* enterFunction(ScriptObject* function, const ScriptValue& thisValue, std::vector<ScriptValue>& args,
+                                 ScriptObject* receiver, NameAtom* foundAs, bool constructing,
+                                 const ScriptValue& constructed, bool boundary);
+    ActionContext* openCall(ScriptObject* function, FunctionBody* body, bool constructing,
+                            const ScriptValue& constructed, bool boundary);
+    void preloadRegisters(ActionContext* context, uint16_t flags, const ScriptValue& thisValue,
+                          const ScriptValue* argumentsValue, const ScriptValue* superValue);
+    // A light function: its arguments are the top argCount stack values.
+    ActionContext* enterLightCall(ScriptObject* function, FunctionBody* body, uint32_t argCount,
+                                  const ScriptValue& thisValue);
+    static FunctionBody* functionBody(ScriptObject* function) {
+        BytecodeBody* body = function->bytecodeBody;
+        return body && body->owner == &kFunctionBodyOwner ? static_cast<FunctionBody*>(body) : nullptr;
+    }
+    ScriptValue callNative(ScriptObject* function, const ScriptValue& thisValue, const ScriptValue* args,
+                           uint32_t argCount, bool constructing);
+    void defineFunction(ActionContext* context, FunctionTemplate* function);
+    ScriptObject* activationOf(ActionContext* context);
+    void setLocal(ActionContext* context, NameAtom* name, const ScriptValue& value);
+    ScriptValue makeArguments(const std::vector<ScriptValue>& args, ScriptObject* callee);
+    ScriptValue makeSuper(ScriptObject* home, const ScriptValue& thisValue);
+    // A new object for a constructor: its __proto__ and __constructor__ set.
+    ScriptValue newConstructed(ScriptObject* constructor);
+
+    // The name a value stands for (opGetMember, opSetMember). Whole numbers from 0 below
+    // kIndexAtoms (array indexes) come from a cache that keeps their atoms alive, so
+    // arrays that come and go do not make and free their index names each time.
+    NameAtom* memberName(ScriptValue& value) {
+        // A string's body keeps its atom: borrowed while the value lives.
+        if (value.isString()) {
+            if (NameAtom* cached = value.nameCache()) return cached;
+            if (ScriptString* body = value.stringBody()) return stringAtom(body, engine_.atoms);
+        }
+        if (value.isNumber()) {
+            double x = value.asNumber();
+            if (x >= 0 && x < kIndexAtoms && x == static_cast<double>(static_cast<uint32_t>(x))) {
+                uint32_t i = static_cast<uint32_t>(x);
+                if (i < indexAtoms_.size() && indexAtoms_[i]) return indexAtoms_[i];
+                return cacheIndexAtom(i);
+            }
+        }
+        return toAtom(engine_, value);
+    }
+    NameAtom* cacheIndexAtom(uint32_t index);
+    inline const ScriptValue* plainOwnValue(ScriptObject* object, NameAtom* name);
+    inline bool storePlainOwnValue(ScriptObject* object, NameAtom* name, const ScriptValue& value);
+    static constexpr uint32_t kIndexAtoms = 1u << 17;
+
+    // --- variables and scopes (scopes.cpp) ---
+    uint32_t scopeList(ActionContext* context, ScriptObject** out);
+    ScriptObject* entryObject(ActionContext* context, uint32_t index);
+    bool lookupVariable(ActionContext* context, NameAtom* name, ScriptValue& out, ScriptObject** foundIn);
+    ScriptValue getVariable(ActionContext* context, ScriptValue& name, ScriptObject** foundIn = nullptr);
+    void setVariable(ActionContext* context, ScriptValue& name, const ScriptValue& value);
+    void defineLocal(ActionContext* context, ScriptValue& name, const ScriptValue& value, bool onlyDeclare);
+    bool deleteVariable(ActionContext* context, ScriptValue& name);
+    ScriptObject* resolvePath(ActionContext* context, ScriptObject* start, std::string_view path);
+    ScriptObject* targetObject(ActionContext* context);
+    ScriptObject* resolveTargetValue(ActionContext* context, const ScriptValue& value);
+    void setTarget(ActionContext* context, std::string_view path);
+    FunctionScope* captureScope(ActionContext* context);
+
+    // --- try, with and unwinding (exceptions.cpp) ---
+    // Where execution goes on once the position left a with or try range; null when the
+    // execute loop must stop (a return completed by a finally section ended its entry context).
+    const Insn* leaveRegions(ActionContext* context, const Insn* at, uint32_t entryDepth);
+    void updateRegion(ActionContext* context);
+    const Insn* enterTry(ActionContext* context, const Insn* at);
+    const Insn* enterWith(ActionContext* context, const Insn* at);
+    void startThrow(ScriptValue value);
+    // Unwinding after a throw or a return: where execution goes on, or null when the
+    // execute loop must stop (its entry context ended).
+    const Insn* unwindThrow(uint32_t entryDepth);
+    const Insn* startReturn(ScriptValue value, uint32_t entryDepth);
+    const Insn* completeReturn(ScriptValue value, uint32_t entryDepth);
+
+    ScriptEngine& engine_;
+    CoreObjects core_;
+    ValueStack stack_;
+    RegisterStack registerStack_;
+    ScriptValue globalRegisters_[4];
+    ActionQueues queues_;
+    ActionContext* top_ = nullptr;
+    uint32_t depth_ = 0;
+    ActionContext* freeContexts_ = nullptr;  // linked through nextFree
+    uint32_t nesting_ = 0;
+    uint32_t startTime_ = 0;
+    uint32_t playerStart_ = 0;
+    uint32_t counter_ = 65536;  // instructions until the next time-out test
+    bool throwing_ = false;
+    ScriptValue thrown_;
+    uint32_t randomState_ = 0;
+    ScriptHost* host_ = nullptr;
+    std::vector<NameAtom*> indexAtoms_;  // by index; each holds a reference
+    ScriptHost* defaultHost_ = nullptr;
+};
+
+}  // namespace vexa

@@ -1,0 +1,150 @@
+// Arrays built and changed by script (elements by index, length, holes, deletion,
+// enumeration), and values the interpreter lets go of: objects made by a run end with it.
+#include "interpreter/script_fixture.h"
+
+namespace vexa::test {
+namespace {
+
+class Arrays : public ScriptTest {};
+
+TEST_F(Arrays, ElementsLengthAndHoles) {
+    EXPECT_EQ(run(R"(
+        push 3, 2, 1, 3 initArray
+        storeRegister 1 pop
+        push r:1, "length" getMember trace
+        push r:1, 0 getMember trace
+        push r:1, 3, "d" setMember
+        push r:1, "length" getMember trace
+        push r:1, 10, "far" setMember
+        push r:1, "length" getMember trace
+        push r:1, 7 getMember trace
+        push r:1, "10" getMember trace
+        push r:1, 1 delete trace
+        push r:1, 1 getMember trace
+        push r:1, "length" getMember trace
+        push r:1, "length", 2 setMember
+        push r:1, 10 getMember trace
+        push r:1, 2 getMember trace
+        push r:1, 1, "again" setMember
+        push r:1, 1 getMember trace
+        push r:1, -1, "negative" setMember
+        push r:1, -1 getMember trace
+        push r:1, "length" getMember trace
+    )"),
+              "3\n1\n4\n11\nundefined\nfar\ntrue\nundefined\n11\nundefined\nundefined\nagain\nnegative\n2");
+}
+
+TEST_F(Arrays, ManyElementsAndTheirOrder) {
+    // Appending grows the array past several table sizes; a sparse element and a named
+    // property mix in. A for-in loop receives the newest name first.
+    EXPECT_EQ(run(R"(
+        push 0 initArray
+        storeRegister 1 pop
+        push 0
+        storeRegister 2 pop
+      fill:
+        push r:2, 300
+        less2
+        not
+        if filled
+        push r:1, r:2, r:2, r:2
+        multiply
+        setMember
+        push r:2
+        increment
+        storeRegister 2
+        pop
+        jump fill
+      filled:
+        push r:1, 299 getMember trace
+        push r:1, 150 getMember trace
+        push r:1, "length" getMember trace
+        push 0 initArray storeRegister 3 pop
+        push r:3, "name", "x" setMember
+        push r:3, 5000, "sparse" setMember
+        push r:3, 0, "first" setMember
+        push r:3, 5000 getMember trace
+        push r:3, 0 getMember trace
+        push r:3 enumerate2
+      names:
+        storeRegister 0
+        push null
+        equals2
+        if done
+        push r:0 trace
+        jump names
+      done:
+    )"),
+              "89401\n22500\n300\nsparse\nfirst\n0\n5000\nname");
+}
+
+TEST_F(Arrays, NamesOfElementsIgnoreCaseRulesAndStayExact) {
+    // Index names have no case; version 6 code reads them like version 7 code.
+    EXPECT_EQ(run(R"(push 1, 2, 2 initArray storeRegister 1 pop  push r:1, "1" getMember trace  push r:1, "01" getMember trace)",
+                  6),
+              "1\n");  // undefined shows as nothing before version 7
+}
+
+class Lifetime : public ScriptTest {};
+
+TEST_F(Lifetime, ObjectsMadeByARunEndWithIt) {
+    // The run below makes, reads, changes and drops objects and arrays in a loop, through
+    // every kind of instruction that takes values off the stack; afterwards only the
+    // objects that existed before remain.
+    run(R"(push "warm" trace)");
+    uint32_t before = engine.objectCount;
+    EXPECT_EQ(run(R"(
+        push 0
+        storeRegister 1 pop
+      again:
+        push "k", 1, 1 initObject
+        storeRegister 2 pop
+        push r:2, "k" getMember pop
+        push r:2, "k", r:2 setMember
+        push r:2, "k", 5 setMember
+        push 1, 2, 2 initArray
+        storeRegister 3 pop
+        push r:3, 0 getMember
+        push r:3, 1 getMember
+        add2 pop
+        push r:3, 2, r:2 setMember
+        push r:3, 2 delete pop
+        push "tmp", r:3 setVariable
+        push "tmp" getVariable pop
+        push "tmp" delete2 pop
+        push r:2 typeOf pop
+        push r:2, r:3 equals2 pop
+        push r:2, "x" add2 pop
+        push 5 push "n" getMember pop
+        push r:1 increment storeRegister 1 pop
+        push r:1, 100 less2 if again
+        push 1, 2 initArray pop
+        push "done" trace
+    )"),
+              "done");
+    // Global registers hold the last values until the next run starts.
+    run(R"(push "next" trace)");
+    EXPECT_EQ(engine.objectCount, before);
+}
+
+TEST_F(Lifetime, CallsAndThrowsReleaseTheirValues) {
+    run(R"(
+        defineFunction2 "make" (1:"n") registers=2 flags=suppressThis|suppressArguments|suppressSuper {
+          push r:1, 1 initArray return
+        }
+        defineFunction "thrower" () { push 0 initObject throw }
+    )");
+    uint32_t before = engine.objectCount;
+    EXPECT_EQ(run(R"(
+        push 5, 1, "make" callFunction pop
+        push 6, 1, "make" callFunction push 0 getMember trace
+        try "e" { push 0, "thrower" callFunction } catch { push "caught" trace }
+        push "e" delete2 pop
+    )"),
+              "6\ncaught");
+    run(R"(push "next" trace)");
+    EXPECT_EQ(engine.objectCount, before);
+}
+
+}  // namespace
+}  // namespace vexa::test

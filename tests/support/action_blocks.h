@@ -1,0 +1,33 @@
+// Action blocks for test movies, written in the action assembler's text form.
+//
+//   movie.tag(kTagDoActionCode, doActionBody(R"(
+//       push "hello"
+//       trace
+//   )"));
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "support/movie_builder.h"
+
+namespace vexa::test {
+
+constexpr int kTagDoActionCode = 12;
+constexpr int kTagInitActionCode = 59;
+
+// The bytecode of assembler text. A text that does not assemble fails the running test
+// with the assembler's message and gives no bytes.
+std::vector<uint8_t> assemble(std::string_view text);
+// An action block: the text's records followed by the end code.
+std::vector<uint8_t> actionBlock(std::string_view text);
+// Tag bodies: a tagDoAction body is the block; a tagInitAction body is the sprite id and the block.
+std::vector<uint8_t> doActionBody(std::string_view text);
+std::vector<uint8_t> initActionBody(uint16_t spriteId, std::string_view text);
+
+// Appends the tags to a movie's or a sprite's tag list.
+TagList& doAction(TagList& tags, std::string_view text);
+TagList& initAction(TagList& tags, uint16_t spriteId, std::string_view text);
+
+}  // namespace vexa::test
