@@ -8,16 +8,18 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "render/composition/stage_view.h"
 #include "resources/menus.h"
 
 namespace vexa {
 
-// Scale modes (low 4 bits of the scale mode) and the 100%-view flag.
-constexpr int32_t kScaleShowAll = 0;
-constexpr int32_t kScaleNoBorder = 1;
-constexpr int32_t kScaleExactFit = 2;
-constexpr int32_t kScaleNoScale = 3;
-constexpr int32_t kScaleModeMask = 0xF;
+// Scale modes (low 4 bits of the scale mode) are the stage layout's; the host adds the
+// 100%-view flag.
+using composition::kScaleExactFit;
+using composition::kScaleModeMask;
+using composition::kScaleNoBorder;
+using composition::kScaleNoScale;
+using composition::kScaleShowAll;
 constexpr int32_t kActualSizeViewFlag = 0x1000;
 
 // Edit permissions of the focused text field, one bit per command.

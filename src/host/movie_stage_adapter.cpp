@@ -2,12 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-
 #include "host/menu_state.h"
 #include "host/movie_file.h"
 #include "host/projector_file.h"
 #include "movie/player.h"
+#include "render/composition/stage_view.h"
 #include "render/geometry.h"
 
 namespace vexa {
@@ -37,72 +36,42 @@ std::string localPath(const std::string& location) {
 
 }  // namespace
 
-StageTransform stageTransform(const Rect& frameRect, const StageLayout& layout) {
-    const int32_t mode = layout.scaleMode & kScaleModeMask;
-    Rect frame = (!layout.zoomRect.isEmpty() && mode != kScaleNoScale) ? layout.zoomRect : frameRect;
-    Rect client{0, layout.clientWidth, 0, layout.clientHeight};
-    if (layout.clientWidth <= 0 || layout.clientHeight <= 0) {
-        client = Rect{frame.xmin / 20, frame.xmax / 20, frame.ymin / 20, frame.ymax / 20};
-    }
-    StageTransform transform;
-    Fixed sx = fixedDiv(std::max(client.xmax - client.xmin, 16), std::max(frame.xmax - frame.xmin, 16));
-    Fixed sy = fixedDiv(std::max(client.ymax - client.ymin, 16), std::max(frame.ymax - frame.ymin, 16));
-    switch (mode) {
-    case kScaleShowAll:
-        sx = sy = std::min(sx, sy);
-        break;
-    case kScaleNoBorder:
-        sx = sy = std::max(sx, sy);
-        break;
-    case kScaleNoScale:
-        sx = sy = kFixedOne / 20;
-        break;
-    default:
-        break;
-    }
-    auto anchor = [](int32_t align, int32_t low, int32_t high, int32_t lowBit, int32_t highBit) {
-        if (align & lowBit) return low;
-        if (align & highBit) return high;
-        return halfSum(low, high);
-    };
-    int32_t anchorClientX = anchor(layout.scaleMode, client.xmin, client.xmax, 0x10, 0x20);
-    int32_t anchorFrameX = anchor(layout.scaleMode, frame.xmin, frame.xmax, 0x10, 0x20);
-    int32_t anchorClientY = anchor(layout.scaleMode, client.ymin, client.ymax, 0x40, 0x80);
-    int32_t anchorFrameY = anchor(layout.scaleMode, frame.ymin, frame.ymax, 0x40, 0x80);
-    transform.scaleX = sx;
-    transform.scaleY = sy;
-    transform.offsetX = anchorClientX - fixedMul(anchorFrameX, sx);
-    transform.offsetY = anchorClientY - fixedMul(anchorFrameY, sy);
-    return transform;
-}
+MovieStageAdapter::MovieStageAdapter(Player& player) : player_(player), view_(player.displayList) {}
 
 void MovieStageAdapter::freshRootMovie() {
-    MovieStream& root = player_.rootMovie();
-    root.reset();
+    // Level 0 taken afresh unloads everything that played; the next movie starts anew.
+    player_.getLevel(0);
     player_.started = false;
     player_.quitRequested = false;
-    player_.displayList.resetBackground();
-    allDirty_ = true;
+    headerLaidOut_ = false;
+    applyLayout();
 }
 
 bool MovieStageAdapter::openMovieLocation(const std::string& location) {
     std::string path = localPath(location);
     freshRootMovie();
     if (path.empty()) return false;
-    MovieFileLoad load = loadMovieFile(path, player_.rootMovie());
-    allDirty_ = true;
-    return load.opened && load.error == 0 && player_.rootMovie().status == kMovieOk;
+    MovieStream& root = player_.rootMovie();
+    root.url = location;
+    // A local file arrives at once; its first frame is built before this returns.
+    MovieFileLoad load = loadMovieFile(path, root);
+    return load.opened && load.error == 0 && root.status == kMovieOk;
 }
 
 bool MovieStageAdapter::openAppendedMovie(const std::string& programPath) {
     if (!readProjectorTrailer(programPath)) return false;
     freshRootMovie();
-    bool found = loadAppendedMovie(player_.rootMovie(), programPath);
-    allDirty_ = true;
-    return found;
+    return loadAppendedMovie(player_.rootMovie(), programPath);
 }
 
-void MovieStageAdapter::unloadMovie() { freshRootMovie(); }
+void MovieStageAdapter::unloadMovie() {
+    // Everything goes; the reset background draws the stage white.
+    player_.unloadAll();
+    player_.started = false;
+    player_.quitRequested = false;
+    headerLaidOut_ = false;
+    applyLayout();
+}
 
 bool MovieStageAdapter::createProjector(const std::string& destination, const std::string& programPath) {
     const MovieStream& root = player_.rootMovie();
@@ -144,45 +113,59 @@ PlayerFacts MovieStageAdapter::playerFacts() const {
 }
 
 int32_t MovieStageAdapter::tick() {
-    // A corrupt movie asks the player to quit at the next tick.
-    if (player_.quitRequested) {
-        player_.quitRequested = false;
-        player_.hostCommand("TWCommand:quit", "");
-        freshRootMovie();
-    }
-    return 0;
+    // What has arrived is processed: the root movie starts (its first frame is this
+    // tick's frame) or every timeline advances one frame. A quit request is answered by
+    // the frame step.
+    const bool wasStarted = player_.started;
+    player_.rootMovie().processArrived();
+    if (wasStarted || !player_.started) player_.frameStep();
+    return wasStarted && player_.started ? 1 : 0;
 }
 
 void MovieStageAdapter::setLayout(const StageLayout& layout) {
     layout_ = layout;
-    allDirty_ = true;
+    applyLayout();
 }
 
-Rect MovieStageAdapter::drawDirty(const RenderTarget& target) {
-    uint32_t background = player_.displayList.backgroundColor;
-    if (background != drawnBackground_) allDirty_ = true;
-    if (!allDirty_ || !target.bits || target.width <= 0 || target.height <= 0) return Rect{};
-    allDirty_ = false;
-    drawnBackground_ = background;
-    // The value 0 draws no background.
-    if (background != 0) {
-        uint8_t pixel[4] = {static_cast<uint8_t>(blueOf(background)), static_cast<uint8_t>(greenOf(background)),
-                            static_cast<uint8_t>(redOf(background)), 255};
-        for (int32_t y = 0; y < target.height; ++y) {
-            uint8_t* row = target.bits + static_cast<size_t>(y) * target.rowBytes;
-            for (int32_t x = 0; x < target.width; ++x) std::copy(pixel, pixel + 4, row + x * 4);
-        }
+void MovieStageAdapter::applyLayout() {
+    const MovieStream& root = player_.rootMovie();
+    // Until the header is there the client area is laid out at one pixel per 20 twips.
+    Rect frame = root.frameSizeKnown() ? root.frameRect : Rect{};
+    Rect client;
+    if (layout_.clientWidth > 0 && layout_.clientHeight > 0) {
+        client = Rect{0, layout_.clientWidth, 0, layout_.clientHeight};
+    } else if (view_.hasTarget) {
+        client = Rect{0, view_.target.width, 0, view_.target.height};
     }
-    return Rect{0, target.width, 0, target.height};
+    view_.zoomRect = layout_.zoomRect;
+    view_.quality.best = layout_.bestQuality;
+    composition::layoutStage(view_, frame, client, layout_.quality, layout_.scaleMode);
+}
+
+void MovieStageAdapter::invalidateAll() { composition::invalidateAll(view_); }
+
+Rect MovieStageAdapter::drawDirty(const RenderTarget& target) {
+    if (!target.bits || target.width <= 0 || target.height <= 0) return Rect{};
+    const RenderTarget& bound = view_.target;
+    if (!view_.hasTarget || bound.bits != target.bits || bound.width != target.width ||
+        bound.height != target.height || bound.rowBytes != target.rowBytes) {
+        composition::bindTarget(view_, target, view_.frameRect);
+        applyLayout();
+    }
+    // The movie's own frame and frame count (which decides bitmap smoothing) once known.
+    if (!headerLaidOut_ && player_.rootMovie().frameSizeKnown()) {
+        headerLaidOut_ = true;
+        applyLayout();
+    }
+    return composition::drawDirty(view_);
 }
 
 Point MovieStageAdapter::clientToMovie(Point client) const {
-    const MovieStream& root = player_.rootMovie();
-    if (!root.frameSizeKnown()) return client;
-    StageTransform transform = stageTransform(root.frameRect, layout_);
-    if (transform.scaleX == 0 || transform.scaleY == 0) return client;
-    return Point{fixedDiv(client.x - transform.offsetX, transform.scaleX),
-                 fixedDiv(client.y - transform.offsetY, transform.scaleY)};
+    const Matrix& stage = view_.stageMatrix;
+    if (!player_.rootMovie().frameSizeKnown() || !view_.laidOut || stage.a == 0 || stage.d == 0) return client;
+    // Client pixels to device sub-pixels, then back through the stage transform.
+    const int32_t factor = view_.samplingFactor;
+    return Point{fixedDiv(client.x * factor - stage.tx, stage.a), fixedDiv(client.y * factor - stage.ty, stage.d)};
 }
 
 bool MovieStageAdapter::rootPlays() const { return player_.started && player_.rootMovie().frameSizeKnown(); }

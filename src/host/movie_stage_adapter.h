@@ -1,10 +1,10 @@
-// The stage engine over the movie model as it stands: the root movie is loaded into
-// level 0, its size, frames and root timeline are reported, and the stage is drawn as
-// the movie's background color. The frame pump and composition replace the drawing and
-// the tick when they are wired in.
+// The stage engine over the Player: the root movie is read into level 0, each tick runs
+// the Player's frame step, and a composition stage view draws the dirty region into the
+// host's stage buffer with the host's scale mode, zoom and quality.
 #pragma once
 
 #include "host/stage_engine.h"
+#include "render/composition/stage_view.h"
 
 namespace vexa {
 
@@ -12,7 +12,7 @@ class Player;
 
 class MovieStageAdapter : public StageEngine {
 public:
-    explicit MovieStageAdapter(Player& player) : player_(player) {}
+    explicit MovieStageAdapter(Player& player);
 
     bool openMovieLocation(const std::string& location) override;
     bool openAppendedMovie(const std::string& programPath) override;
@@ -25,7 +25,7 @@ public:
     void housekeeping() override {}
     void setLayout(const StageLayout& layout) override;
     void stageResized() override {}
-    void invalidateAll() override { allDirty_ = true; }
+    void invalidateAll() override;
     Rect drawDirty(const RenderTarget& target) override;
     Point clientToMovie(Point client) const override;
 
@@ -57,21 +57,13 @@ private:
     // Level 0 emptied for a new movie.
     void freshRootMovie();
     bool rootPlays() const;
+    // The stage view laid out for the host's layout and the root movie's frame.
+    void applyLayout();
 
     Player& player_;
+    composition::StageView view_;
     StageLayout layout_;
-    bool allDirty_ = true;
-    uint32_t drawnBackground_ = 0;
+    bool headerLaidOut_ = false;  // the root movie's own frame is in the layout
 };
-
-// The stage transform at whole pixels: scale (16.16) and offset of movie twips in
-// client pixels, for the scale mode, alignment and zoom of the layout.
-struct StageTransform {
-    Fixed scaleX = 0;
-    Fixed scaleY = 0;
-    int32_t offsetX = 0;
-    int32_t offsetY = 0;
-};
-StageTransform stageTransform(const Rect& frame, const StageLayout& layout);
 
 }  // namespace vexa

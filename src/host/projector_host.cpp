@@ -52,8 +52,7 @@ bool ProjectorHost::createWindowAndFindMovie(std::string_view arguments) {
         openMovie(movieLocation(arguments));
     } else if (engine_.openAppendedMovie(programPath_)) {
         hasAppendedMovie_ = true;
-        MovieFacts movie = engine_.movieFacts();
-        if (movie.frameIntervalMs > 0) startFrameTimer(movie.frameIntervalMs);
+        startFrameTimerForMovie();
     }
     if (window_) window_->show();
     return window_ != nullptr;
@@ -62,6 +61,8 @@ bool ProjectorHost::createWindowAndFindMovie(std::string_view arguments) {
 // --- Host operations -------------------------------------------------------------
 
 void ProjectorHost::movieSizeKnown(int32_t widthPixels, int32_t heightPixels) {
+    // The frame timer runs at the movie's rate from its header on.
+    if (window_) startFrameTimerForMovie();
     if (fullScreen.active) {
         resizeSavedWindow(fullScreen, widthPixels, heightPixels);
         return;
@@ -108,8 +109,10 @@ bool ProjectorHost::hostCommand(std::string_view command, std::string_view argum
     return false;
 }
 
-bool ProjectorHost::askAbortSlowScript() {
+bool ProjectorHost::askAbortScript() {
+    askingAboutScript_ = true;
     bool abort = platform_.dialogs().askYesNo(kSlowScriptCaption, kSlowScriptQuestion);
+    askingAboutScript_ = false;
     // The box may have covered the stage.
     if (window_ && buffer_.exists()) window_->showArea(Rect{0, buffer_.width, 0, buffer_.height});
     return abort;
@@ -124,6 +127,12 @@ void ProjectorHost::startFrameTimer(int32_t intervalMs) {
         }, this)) {
         plainFrameTimer_ = platform_.startTimer(intervalMs, &ProjectorHost::tickCallback, this);
     }
+    frameTimerIntervalMs_ = (frameTimer_.running() || plainFrameTimer_) ? intervalMs : 0;
+}
+
+void ProjectorHost::startFrameTimerForMovie() {
+    int32_t interval = engine_.movieFacts().frameIntervalMs;
+    if (interval > 0 && interval != frameTimerIntervalMs_) startFrameTimer(interval);
 }
 
 void ProjectorHost::stopFrameTimer() {
@@ -132,6 +141,7 @@ void ProjectorHost::stopFrameTimer() {
     frameTimer_.stop();
     if (plainFrameTimer_) platform_.stopTimer(plainFrameTimer_);
     plainFrameTimer_ = 0;
+    frameTimerIntervalMs_ = 0;
 }
 
 bool ProjectorHost::setCursorKind(int32_t kind) { return window_ && window_->setCursorKind(kind); }
@@ -154,6 +164,10 @@ void ProjectorHost::tickCallback(void* self) {
 void ProjectorHost::housekeepingCallback(void* self) { static_cast<ProjectorHost*>(self)->engine_.housekeeping(); }
 
 void ProjectorHost::frameTick() {
+    if (askingAboutScript_) {
+        frameTimer_.tickDone();
+        return;
+    }
     if (!mouseCaptured && window_ && !window_->pointerInClient()) engine_.mouseLeft(false);
     int64_t start = nowMs();
     int32_t frames = engine_.tick();
@@ -168,14 +182,14 @@ void ProjectorHost::frameTick() {
             drawNow();
         }
     }
+    if (engine_.movieFacts().frameIntervalMs <= 0) stopFrameTimer();
     frameTimer_.tickDone();
 }
 
 bool ProjectorHost::openMovie(const std::string& location) {
     stopFrameTimer();
     bool opened = engine_.openMovieLocation(location);
-    MovieFacts movie = engine_.movieFacts();
-    if (movie.frameIntervalMs > 0) startFrameTimer(movie.frameIntervalMs);
+    startFrameTimerForMovie();
     layoutStage();
     drawNow();
     return opened;
@@ -339,7 +353,8 @@ void ProjectorHost::clientSizeChanged(int32_t width, int32_t height) {
 void ProjectorHost::focusChanged(bool hasFocus) { engine_.focusChanged(hasFocus); }
 
 void ProjectorHost::paint(const Rect& area) {
-    if (!window_ || !ensureBuffer()) return;
+    // While a script waits for the slow-script answer the window shows the buffer as it is.
+    if (askingAboutScript_ || !window_ || !ensureBuffer()) return;
     Rect drawn = renderDirty();
     // Parts drawn outside the area being painted are shown too.
     if (!drawn.isEmpty() && (drawn.xmin < area.xmin || drawn.ymin < area.ymin || drawn.xmax > area.xmax ||

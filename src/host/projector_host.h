@@ -28,7 +28,7 @@ constexpr int32_t kDefaultStageHeight = 400;
 
 class ProjectorHost : public Player, public WindowEvents {
 public:
-    // engine null: the host drives itself through the adapter over its own movie model.
+    // engine null: the host drives itself, the Player it is, through the movie adapter.
     ProjectorHost(DesktopPlatform& platform, std::string programPath, StageEngine* engine = nullptr);
     ~ProjectorHost() override;
 
@@ -38,23 +38,25 @@ public:
     bool createWindowAndFindMovie(std::string_view arguments);
     bool hasAppendedMovie() const { return hasAppendedMovie_; }
     // The frame timer's interval while it runs, else 0.
-    int32_t frameTimerInterval() const { return frameTimer_.running() ? frameTimer_.interval() : 0; }
+    int32_t frameTimerInterval() const { return frameTimerIntervalMs_; }
     PlatformWindow* window() const { return window_; }
 
     // Host operations of the Player.
     void movieSizeKnown(int32_t widthPixels, int32_t heightPixels) override;
     bool hostCommand(std::string_view command, std::string_view argument) override;
     // The slow-script question; true when the user wants the script aborted.
-    bool askAbortSlowScript();
+    bool askAbortScript() override;
     void startFrameTimer(int32_t intervalMs);
     void stopFrameTimer();
+    // Starts the frame timer at the root movie's rate unless it runs at that rate already.
+    void startFrameTimerForMovie();
     bool setCursorKind(int32_t kind);
     // Composes the dirty region into the stage buffer and shows it.
     void drawNow();
     void invalidateAll();
 
     // One frame tick: the mouse-left check, the engine's frame pump, drawing, automatic
-    // quality; then the next tick may be posted.
+    // quality; then the next tick may be posted. The timer stops once nothing plays.
     void frameTick();
     // Opens a movie into level 0 (menus, drops, the command line).
     bool openMovie(const std::string& location);
@@ -114,11 +116,15 @@ private:
     FrameTimer frameTimer_;
     uint32_t plainFrameTimer_ = 0;    // loop timer used when the timer thread cannot start
     uint32_t housekeepingTimer_ = 0;
+    int32_t frameTimerIntervalMs_ = 0;  // while either frame timer runs
     AutoQuality autoQualityState_;
     int32_t wantedClientWidth_ = 0;   // the movie's size, for the resize that settles the menu bar
     int32_t wantedClientHeight_ = 0;
     bool settlePending_ = false;
     std::string contextLinkUrl_;
+    // The slow-script question is up: a script is still running, so ticks and paints
+    // leave the engine alone.
+    bool askingAboutScript_ = false;
 };
 
 }  // namespace vexa

@@ -1,6 +1,7 @@
 // Stand-ins for the desktop platform and the engine, recording what the host asks of them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ public:
     bool askYesNo(const char* caption, const char* question) override {
         askedCaption = caption;
         askedQuestion = question;
+        if (whileAsking) whileAsking();
         return answer;
     }
 
@@ -117,6 +119,7 @@ public:
     int openLocationCalls = 0;
     int saveCalls = 0;
     bool answer = true;
+    std::function<void()> whileAsking;  // runs while the question is up
 };
 
 class FakeClipboard : public PlatformClipboard {
@@ -183,7 +186,10 @@ public:
     void setLayout(const StageLayout& value) override { layout = value; }
     void stageResized() override { resizes++; }
     void invalidateAll() override {}
-    Rect drawDirty(const RenderTarget&) override { return Rect{}; }
+    Rect drawDirty(const RenderTarget&) override {
+        draws++;
+        return Rect{};
+    }
     Point clientToMovie(Point client) const override { return Point{client.x * 20, client.y * 20}; }
     void mouseMove(int32_t x, int32_t y) override { moves.push_back(Point{x, y}); }
     void mouseDown(int32_t x, int32_t y) override { downs.push_back(Point{x, y}); }
@@ -217,6 +223,7 @@ public:
     std::vector<std::string> projectors;
     int unloads = 0;
     int ticks = 0;
+    int draws = 0;
     int resizes = 0;
     int mouseLefts = 0;
     int capturesLost = 0;

@@ -20,9 +20,9 @@ using test::MovieBuilder;
 using test::TempDir;
 using test::writeFile;
 
-std::vector<uint8_t> movieOfSize(int32_t width, int32_t height, int frames = 2) {
+std::vector<uint8_t> movieOfSize(int32_t width, int32_t height, int frames = 2, uint16_t rate = 12 << 8) {
     MovieBuilder movie(6);
-    movie.frameSize(width, height).frameRate(12 << 8);
+    movie.frameSize(width, height).frameRate(rate);
     movie.backgroundColor(10, 120, 230);
     for (int i = 0; i < frames; ++i) movie.showFrame();
     return movie.build();
@@ -72,6 +72,10 @@ TEST_F(ProjectorHostWithMovie, TheMovieHeaderSizesTheStageAndItsFirstFrameIsShow
     EXPECT_EQ(window.buffer->height, 240);
     EXPECT_EQ(window.stagePixel(0, 0), 0x0A78E6u);
     EXPECT_EQ(window.stagePixel(319, 239), 0x0A78E6u);
+    // A tick advances the root timeline.
+    EXPECT_EQ(host.facts().currentFrame, 0);
+    host.frameTick();
+    EXPECT_EQ(host.facts().currentFrame, 1);
 
     // Close: the movie goes and the stage turns white.
     host.keyDown(key('W', 'w', true));
@@ -93,9 +97,15 @@ TEST_F(ProjectorHostWithMovie, WithoutAMovieTheWindowOpensEmpty) {
     host.keyDown(key('O', 'o', true));
     EXPECT_EQ(platform.fakeDialogs.openLocationCalls, 1);
     EXPECT_EQ(clientSize(*platform.window), (WindowRect{0, 0, 200, 150}));
-    // A dropped file is opened too.
-    host.filesDropped({writeMovie("dropped.vxb", movieOfSize(300, 100)), dir.file("ignored.vxb")});
+    EXPECT_EQ(host.frameTimerInterval(), 83);
+    // A dropped file is opened too; the timer follows its frame rate.
+    host.filesDropped({writeMovie("dropped.vxb", movieOfSize(300, 100, 2, 24 << 8)), dir.file("ignored.vxb")});
     EXPECT_EQ(clientSize(*platform.window), (WindowRect{0, 0, 300, 100}));
+    EXPECT_EQ(host.frameTimerInterval(), 41);
+    // Once nothing plays (a script unloaded level 0) the frame timer stops.
+    host.unloadAll();
+    host.frameTick();
+    EXPECT_EQ(host.frameTimerInterval(), 0);
 }
 
 TEST_F(ProjectorHostWithMovie, AProjectorPlaysItsMovieGraysOpenAndCloseExits) {
@@ -334,13 +344,38 @@ TEST_F(ProjectorHostKeys, CreateProjectorAsksWhereAndSlowScriptAsksWhether) {
 
     host.paint(Rect{0, 10, 0, 10});
     platform.window->shownAreas.clear();
-    EXPECT_TRUE(host.askAbortSlowScript());
+    // The script engine asks its Player.
+    Player& player = host;
+    EXPECT_TRUE(player.askAbortScript());
     EXPECT_EQ(platform.fakeDialogs.askedCaption, kSlowScriptCaption);
     EXPECT_EQ(platform.fakeDialogs.askedQuestion, kSlowScriptQuestion);
     ASSERT_EQ(platform.window->shownAreas.size(), 1u);
     EXPECT_EQ(platform.window->shownAreas[0], (Rect{0, kDefaultStageWidth, 0, kDefaultStageHeight}));
     platform.fakeDialogs.answer = false;
-    EXPECT_FALSE(host.askAbortSlowScript());
+    // Ticks and paints that come while the question is up leave the engine alone.
+    platform.fakeDialogs.whileAsking = [&] {
+        host.frameTick();
+        host.paint(Rect{0, 10, 0, 10});
+    };
+    int ticks = engine.ticks, draws = engine.draws;
+    platform.window->shownAreas.clear();
+    EXPECT_FALSE(player.askAbortScript());
+    EXPECT_EQ(engine.ticks, ticks);
+    EXPECT_EQ(engine.draws, draws);
+    EXPECT_EQ(platform.window->shownAreas.size(), 1u);
+}
+
+TEST_F(ProjectorHostKeys, AutomaticQualityRaisesLowQualityWhenTicksAreFast) {
+    engine.movie.frameIntervalMs = 1000;
+    host.setQuality(0, true, false);
+    EXPECT_EQ(engine.layout.quality, 0);
+    // Ticks far quicker than a second: after eleven of them the stage is drawn at high.
+    for (int tick = 0; tick < 11; ++tick) host.frameTick();
+    EXPECT_EQ(host.quality, 0);
+    host.frameTick();
+    EXPECT_EQ(host.quality, 2);
+    EXPECT_EQ(engine.layout.quality, 2);
+    EXPECT_TRUE(host.autoQuality);
 }
 
 TEST_F(ProjectorHostKeys, NoScaleResizesReachTheStageListeners) {

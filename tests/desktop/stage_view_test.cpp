@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "host/menu_state.h"
-#include "host/movie_stage_adapter.h"
 #include "render/geometry.h"
 
 namespace vexa {
@@ -96,50 +95,6 @@ TEST(StageView, NoScaleResizeIsReportedOncePerNewSize) {
     EXPECT_EQ(view.lastStageWidth, 550);
     view.scaleMode = kScaleNoScale;
     EXPECT_TRUE(noteStageSize(view, 900, 900, 550, 400));
-}
-
-}  // namespace
-}  // namespace vexa
-
-namespace vexa {
-namespace {
-
-TEST(StageTransform, ScaleModesAndAlignmentInAWideWindow) {
-    StageLayout layout;
-    layout.clientWidth = 1100;
-    layout.clientHeight = 400;
-    // showAll: 20 twips per pixel, centred with 275 pixels on each side.
-    StageTransform all = stageTransform(kMovie, layout);
-    EXPECT_EQ(fixedMul(20, all.scaleX), 1);
-    EXPECT_EQ(all.scaleX, all.scaleY);
-    EXPECT_EQ(all.offsetX, 275);
-    EXPECT_EQ(all.offsetY, 0);
-    // noBorder doubles; exactFit stretches x only.
-    layout.scaleMode = kScaleNoBorder;
-    StageTransform border = stageTransform(kMovie, layout);
-    EXPECT_EQ(fixedMul(11000, border.scaleX), 1100);
-    EXPECT_EQ(fixedMul(8000, border.scaleY), 800);
-    layout.scaleMode = kScaleExactFit;
-    StageTransform fit = stageTransform(kMovie, layout);
-    EXPECT_EQ(fixedMul(11000, fit.scaleX), 1100);
-    EXPECT_EQ(fixedMul(8000, fit.scaleY), 400);
-    EXPECT_EQ(fit.offsetX, 0);
-    // noScale, aligned left and top: movie pixels at the client's corner.
-    layout.scaleMode = kScaleNoScale | 0x10 | 0x40;
-    StageTransform fixed = stageTransform(kMovie, layout);
-    EXPECT_EQ(fixedMul(11000, fixed.scaleX), 550);
-    EXPECT_EQ(fixed.offsetX, 0);
-    EXPECT_EQ(fixed.offsetY, 0);
-    layout.scaleMode = kScaleNoScale | 0x20 | 0x80;
-    StageTransform corner = stageTransform(kMovie, layout);
-    EXPECT_EQ(corner.offsetX, 550);
-    EXPECT_EQ(corner.offsetY, 0);
-    // A zoomed view fills the client.
-    layout.scaleMode = kScaleExactFit;
-    layout.zoomRect = Rect{0, 5500, 0, 4000};
-    StageTransform zoomed = stageTransform(kMovie, layout);
-    EXPECT_EQ(fixedMul(5500, zoomed.scaleX), 1100);
-    EXPECT_EQ(fixedMul(4000, zoomed.scaleY), 400);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Runs the player in a window on the X display the tests are given (a virtual one under
-// xvfb-run): window size, the first frame, full screen by the keyboard, exit, and a
-// projector. Skipped when there is no display or no xdotool and xwd.
+// xvfb-run): window size, the first frame as the headless run draws it, an animating
+// movie, full screen by the keyboard, exit, and a projector. Skipped when there is no
+// display or no xdotool and xwd.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +20,7 @@
 
 #include "support/movie_builder.h"
 #include "support/temp_dir.h"
+#include "support/timeline_tags.h"
 
 extern char** environ;
 
@@ -24,7 +28,10 @@ namespace vexa {
 namespace {
 
 using test::CommandResult;
+using test::defineShape;
 using test::MovieBuilder;
+using test::place2;
+using test::translate;
 using test::runCommand;
 using test::TempDir;
 using test::writeFile;
@@ -105,11 +112,53 @@ std::optional<Screenshot> parseWindowDump(const std::string& dump) {
     return shot;
 }
 
+// A PNG written by `vexa run` as 0xRRGGBB pixels (the stage is opaque).
+std::optional<Screenshot> readPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return std::nullopt;
+    Screenshot picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
+        picture.pixels.push_back((uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2]);
+    }
+    return picture;
+}
+
+// The bottom width x height pixels of a window dump: the stage below the menu bar.
+std::optional<Screenshot> stageOf(const std::optional<Screenshot>& shot, int width, int height) {
+    if (!shot || shot->width != width || shot->height < height) return std::nullopt;
+    Screenshot stage;
+    stage.width = width;
+    stage.height = height;
+    auto first = shot->pixels.begin() + static_cast<ptrdiff_t>(shot->height - height) * width;
+    stage.pixels.assign(first, shot->pixels.end());
+    return stage;
+}
+
 std::vector<uint8_t> movieOfSize(int width, int height) {
     MovieBuilder movie(6);
     movie.frameSize(width, height).frameRate(12 << 8);
     movie.backgroundColor(kBackground >> 16, (kBackground >> 8) & 0xFF, kBackground & 0xFF);
     movie.showFrame().showFrame();
+    return movie.build();
+}
+
+// Two red squares over the background, one at a fraction of a pixel so its edges are
+// antialiased and one scaled; the later frames change nothing.
+std::vector<uint8_t> stillPicture() {
+    MovieBuilder movie(6);
+    movie.frameSize(320, 240).frameRate(12 << 8);
+    movie.backgroundColor(kBackground >> 16, (kBackground >> 8) & 0xFF, kBackground & 0xFF);
+    defineShape(movie, 1, Rect{0, 800, 0, 600});
+    place2(movie, {.depth = 1, .id = 1, .matrix = translate(1013, 707)});
+    Matrix scaled{0x18000, 0, 0x4000, 0x10000, 3000, 2500};
+    place2(movie, {.depth = 2, .id = 1, .matrix = scaled});
+    movie.showFrame().showFrame().showFrame();
     return movie.build();
 }
 
@@ -263,6 +312,70 @@ TEST_F(DesktopWindow, OpensAtTheMovieSizeShowingItsFirstFrameAndFullScreenComesA
     // Ctrl+Q ends the program.
     keys(window, "ctrl+q");
     EXPECT_EQ(player.waitForExit(), std::optional<int>(0));
+}
+
+TEST_F(DesktopWindow, ShowsTheFirstFrameExactlyAsTheHeadlessRunDrawsIt) {
+    std::string movie = dir.file("still.vxb"), reference = dir.file("still.png");
+    ASSERT_TRUE(writeFile(movie, stillPicture()));
+    CommandResult run = runCommand({kVexa, "run", movie, "--frames", "1", "--png", reference});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::optional<Screenshot> expected = readPng(reference);
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(expected->width, 320);
+    ASSERT_NE(expected->at(60, 45), kBackground);  // a square is in the picture
+
+    RunningPlayer player(kVexa, {movie}, dir);
+    std::string window = windowOf(player);
+    ASSERT_FALSE(window.empty());
+    std::optional<Screenshot> stage;
+    EXPECT_TRUE(eventually([&] {
+        stage = stageOf(screenshot(window), 320, 240);
+        return stage && stage->pixels == expected->pixels;
+    }));
+    if (stage && stage->pixels != expected->pixels) {
+        size_t differing = 0;
+        for (size_t i = 0; i < stage->pixels.size(); ++i) differing += stage->pixels[i] != expected->pixels[i];
+        ADD_FAILURE() << differing << " pixels differ";
+    }
+}
+
+// Every picture the window shows of the demo is one of the frames the headless run draws,
+// and the pictures change while it plays.
+TEST_F(DesktopWindow, TheDemoAnimatesThroughTheFramesOfTheHeadlessRun) {
+    std::string demo = std::filesystem::path(kVexa).parent_path() / "examples" / "demo.vxb";
+    ASSERT_TRUE(std::filesystem::exists(demo)) << demo;
+    const int frames = 48, width = 550, height = 400;
+    CommandResult run = runCommand({kVexa, "run", demo, "--frames", std::to_string(frames), "--png-dir", dir.file("frames")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::vector<uint32_t>> drawn;
+    for (int i = 1; i <= frames; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frames/frame-%04d.png", i);
+        std::optional<Screenshot> frame = readPng(dir.file(name));
+        ASSERT_TRUE(frame && frame->width == width && frame->height == height) << name;
+        drawn.push_back(frame->pixels);
+    }
+
+    RunningPlayer player(kVexa, {demo}, dir);
+    std::string window = windowOf(player);
+    ASSERT_FALSE(window.empty());
+    auto frameShown = [&]() -> int {
+        std::optional<Screenshot> stage = stageOf(screenshot(window), width, height);
+        if (!stage) return -1;
+        for (int i = 0; i < frames; ++i) {
+            if (stage->pixels == drawn[i]) return i;
+        }
+        return -2;
+    };
+    std::vector<int> seen;
+    ASSERT_TRUE(eventually([&] { return frameShown() >= 0; })) << "the window never showed a frame of the movie";
+    for (int shot = 0; shot < 6; ++shot) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(130));
+        seen.push_back(frameShown());
+        EXPECT_GE(seen.back(), 0) << "picture " << shot << " is no frame of the movie";
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_GE(std::unique(seen.begin(), seen.end()) - seen.begin(), 3) << "the picture hardly changes";
 }
 
 TEST_F(DesktopWindow, CtrlOAsksForALocation) {

@@ -221,6 +221,10 @@ std::unique_ptr<DesktopPlatform> openGtkPlatform() {
     static char* argvStorage[] = {program, nullptr};
     int argc = 1;
     char** argv = argvStorage;
+    // The stage is drawn with cairo only. Without this GTK sets up OpenGL when it opens
+    // the display, which costs a few hundred milliseconds of start-up on a server that
+    // renders GL in software. A value the user set is kept.
+    g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(&argc, &argv)) return nullptr;
     return std::make_unique<GtkPlatform>();
 }
