@@ -20,7 +20,11 @@ void appendIndent(ByteString& out, size_t depth) {
     for (size_t i = 0; i < depth; ++i) out.append("  ");
 }
 
-void listTags(const MovieStream& stream, ByteString& out) {
+}  // namespace
+
+void walkTags(const MovieStream& stream, ByteString* listing, const TagVisitor& visit) {
+    ByteString unused;
+    ByteString& out = listing ? *listing : unused;
     TagReader walk = stream.readerAt(stream.firstTagPos);
     std::vector<int32_t> spriteEnds;  // ends of the sprite bodies being listed, innermost last
     for (;;) {
@@ -39,16 +43,17 @@ void listTags(const MovieStream& stream, ByteString& out) {
             spriteEnds.pop_back();
             continue;
         }
-        appendIndent(out, spriteEnds.size());
+        if (listing) appendIndent(out, spriteEnds.size());
         if (code == kTagEnd) {
-            out.format("corrupt tag header at offset %d\n", walk.pos);
+            if (listing) out.format("corrupt tag header at offset %d\n", walk.pos);
             if (spriteEnds.empty()) return;
             walk.pos = end;
             spriteEnds.pop_back();
             continue;
         }
         int32_t bodyLength = walk.tagEnd - walk.pos;
-        out.format("%d %d %s %d\n", walk.tagStart, code, tagName(code), bodyLength);
+        if (listing) out.format("%d %d %s %d\n", walk.tagStart, code, tagName(code), bodyLength);
+        if (visit) visit(code, walk);
         if (code == tagSprite && bodyLength >= 4 && spriteEnds.size() < kDeepestListedSprite) {
             spriteEnds.push_back(walk.tagEnd);
             walk.pos += 4;  // sprite id and frame count
@@ -63,8 +68,6 @@ void listTags(const MovieStream& stream, ByteString& out) {
         walk.pos = walk.tagEnd;
     }
 }
-
-}  // namespace
 
 std::string movieReadProblem(const MovieStream& stream) {
     if (stream.headerCount < kMovieHeaderSize)
@@ -96,7 +99,7 @@ std::string describeMovie(const MovieStream& stream) {
         out.format("frame-size: %dx%d\n", stream.widthPixels(), stream.heightPixels());
         out.format("frame-rate: %s\n", formatFrameRate(static_cast<uint16_t>(stream.frameRate >> 8)));
         out.format("frames: %d\n", stream.frameCount);
-        listTags(stream, out);
+        walkTags(stream, &out, nullptr);
     } else if (stream.complete()) {
         out.format("corrupt header: frame size, rate and count do not fit in %d bytes\n", stream.totalLength);
     }

@@ -2,11 +2,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vexa {
 
+class ByteString;
 class MovieStream;
+struct TagReader;
+
+// Called with each tag's code and the reader at its body (tagStart, tagEnd set).
+using TagVisitor = std::function<void(int32_t code, const TagReader& walk)>;
+
+// Walks every tag that has arrived, opening sprite bodies. With a listing, appends one
+// line per tag (OFFSET CODE NAME LENGTH; indented two spaces per sprite level) and a
+// line for a corrupt tag header.
+void walkTags(const MovieStream& stream, ByteString* listing, const TagVisitor& visit);
 
 // Why the stream cannot be read as a movie (missing header, wrong signature, total
 // length below 8, no memory); empty when it can be listed.

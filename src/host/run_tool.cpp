@@ -65,6 +65,20 @@ bool parsePixelFormat(std::string_view text, RunOptions& options) {
     return true;
 }
 
+bool parseSlowScript(std::string_view text, RunOptions& options) {
+    if (text == "abort") options.abortSlowScripts = true;
+    else if (text == "continue") options.abortSlowScripts = false;
+    else return false;
+    return true;
+}
+
+// Closes the trace file when the run ends.
+struct FileCloser {
+    void operator()(std::FILE* file) const {
+        if (file) std::fclose(file);
+    }
+};
+
 const RunOption kRunOptions[] = {
     {"--frames", true, [](RunOptions& o, std::string_view v) { return parseCount(v, 0, o.frames); },
      "--frames takes a whole number of ticks"},
@@ -80,6 +94,10 @@ const RunOption kRunOptions[] = {
      "--quality takes LOW, MEDIUM, HIGH, BEST, AUTOLOW, AUTOMEDIUM or AUTOHIGH"},
     {"--pixel-format", true, [](RunOptions& o, std::string_view v) { return parsePixelFormat(v, o); },
      "--pixel-format takes a target format from 0 to 8"},
+    {"--trace-file", true, [](RunOptions& o, std::string_view v) { return !(o.traceFile = v).empty(); },
+     "--trace-file takes a file name"},
+    {"--slow-script", true, [](RunOptions& o, std::string_view v) { return parseSlowScript(v, o); },
+     "--slow-script takes abort or continue"},
 };
 
 const RunOption* findOption(std::string_view name) {
@@ -187,7 +205,18 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         movieHeight = look.heightPixels();
     }
 
+    std::unique_ptr<std::FILE, FileCloser> traceFile;
+    if (!options.traceFile.empty()) {
+        traceFile.reset(std::fopen(options.traceFile.c_str(), "we"));
+        if (!traceFile) {
+            std::fprintf(err, "vexa: cannot write %s: %s\n", options.traceFile.c_str(), std::strerror(errno));
+            return kExitUnreadable;
+        }
+    }
+
     HeadlessHost host;
+    host.traceFile = traceFile ? traceFile.get() : out;
+    host.abortSlowScripts = options.abortSlowScripts;
     MovieStream& movie = host.rootMovie();
     movie.url = options.movie;
     std::unique_ptr<RunFrames> frames;
@@ -222,6 +251,7 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         frames->draw();
         if (!writeFrame(*frames, options.png, err)) return kExitUnreadable;
     }
+    std::fflush(host.traceFile);
     if (options.dumpTree) {
         std::string tree = dumpDisplayTree(host);
         std::fwrite(tree.data(), 1, tree.size(), out);

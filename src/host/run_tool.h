@@ -20,6 +20,8 @@ struct RunOptions {
     int32_t height = 0;
     std::string quality = "HIGH";
     int32_t pixelFormat = 7;     // the 32-bit target
+    std::string traceFile;       // empty: trace output goes to stdout
+    bool abortSlowScripts = true;  // the answer to the slow-script question
 };
 
 // Parses the arguments after "run"; on failure error says why.

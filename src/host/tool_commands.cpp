@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "host/action_listing.h"
 #include "host/command_line.h"
 #include "host/movie_file.h"
 #include "host/movie_info.h"
@@ -20,6 +21,7 @@ const char kUsage[] =
     "usage:\n"
     "  vexa [MOVIE]                     play a file path or URL in a window\n"
     "  vexa info MOVIE                  print the header, then one line per tag\n"
+    "      --actions                    then list every action block, disassembled\n"
     "  vexa run MOVIE [options]         play headless; trace output goes to stdout, one line per call\n"
     "      --frames N                   frame ticks to run (default: the movie's frame count)\n"
     "      --bytes-per-tick K           stream the file in, K bytes before each tick\n"
@@ -29,6 +31,8 @@ const char kUsage[] =
     "      --size WxH                   client size in pixels (default: the movie's size)\n"
     "      --quality NAME               LOW, MEDIUM, HIGH (default), BEST, AUTOLOW, AUTOHIGH ...\n"
     "      --pixel-format N             draw into target format N (0-8; default 7, 32 bits)\n"
+    "      --trace-file FILE            write trace output to FILE instead of stdout\n"
+    "      --slow-script abort|continue the answer to the slow-script question (default abort)\n"
     "      --events FILE                input events to replay, one per line: TICK KIND ARGS\n"
     "      --wav FILE                   write the mixed sound output\n"
     "  vexa projector MOVIE -o OUT      write a projector: this program with MOVIE appended\n"
@@ -61,10 +65,22 @@ int printInfo(const MovieStream& stream, std::FILE* out) {
 }
 
 int infoCommand(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
-    if (arguments.size() != 2) return usageError(err, "info takes one movie");
+    std::string path;
+    bool actions = false;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--actions" && !actions) actions = true;
+        else if (path.empty() && !(arguments[i].size() > 1 && arguments[i][0] == '-')) path = arguments[i];
+        else return usageError(err, "info takes one movie and optionally --actions");
+    }
+    if (path.empty()) return usageError(err, "info takes one movie");
     Player player;
-    if (!loadForTool(arguments[1], player.rootMovie(), err)) return kExitUnreadable;
-    return printInfo(player.rootMovie(), out);
+    if (!loadForTool(path, player.rootMovie(), err)) return kExitUnreadable;
+    int status = printInfo(player.rootMovie(), out);
+    if (actions) {
+        std::string text = describeActions(player.rootMovie());
+        std::fwrite(text.data(), 1, text.size(), out);
+    }
+    return status;
 }
 
 int projectorCommand(const std::vector<std::string>& arguments, std::FILE* err) {

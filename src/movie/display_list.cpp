@@ -296,6 +296,7 @@ void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
             if (thread->clip == node) thread->clip = nullptr;
         } else {
             if (thread->inThreadList && list.player) list.player->removeThread(*thread);
+            if (list.player) list.player->forgetClipObject(*thread);
             freeThread(thread);
         }
     }

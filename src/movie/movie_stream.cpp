@@ -434,8 +434,9 @@ void MovieStream::startRootMovie() {
     }
     player->started = true;
     // Automatic quality, the mouse position and the stage layout are the host's and the
-    // composition's; the queued actions run here once the interpreter exists.
+    // composition's.
     if (displayList) displayList->invalidateAll();
+    player->runActions();
 }
 
 }  // namespace vexa

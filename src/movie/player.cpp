@@ -4,12 +4,14 @@
 
 #include "base/case_compare.h"
 #include "movie/tag_dispatch.h"
+#include "script/player/player_scripts.h"
 
 namespace vexa {
 
-Player::Player() : displayList(this), rootMovie_(this) {
+Player::Player() : displayList(this), rootMovie_(this), scripts_(std::make_unique<PlayerScripts>(*this)) {
     rootMovie_.levelNumber = 0;
     addThread(rootMovie_);
+    scriptHooks.clipReactsTo = &clipReactsTo;
 }
 
 Player::~Player() {
@@ -27,6 +29,7 @@ Player::~Player() {
     rootMovie_.reset();
     removeThread(rootMovie_);
     rootMovie_.player = nullptr;
+    scripts_.reset();
 }
 
 void Player::frameStep() {
@@ -36,13 +39,22 @@ void Player::frameStep() {
         unloadAll();
         return;
     }
-    // Suspended playback and re-entry from a running script are checked here once
-    // scripts run; sound, network and streaming-sound catch-up come with their code.
-    if (!started) return;
+    // Suspended playback is checked here once it exists; sound, network and
+    // streaming-sound catch-up come with their code.
+    if (!started || scripts_->running()) return;
     advanceAll();
     displayList.queues.moveHolding();
-    // The interpreter drains the queues here, then loaders hear onLoadInit.
+    runActions();
+    // Loaders hear onLoadInit here once loading into clips exists.
     purgeParked(displayList);
+}
+
+void Player::runActions() {
+    if (scripts_ && actionsEnabled) scripts_->runActions();
+}
+
+void Player::forgetClipObject(TimelineThread& thread) {
+    if (scripts_) scripts_->forgetClipObject(thread);
 }
 
 void Player::advanceAll() {
@@ -140,6 +152,7 @@ void Player::forgetMovie(MovieStream& stream) {
     for (MovieStream* level = levels_; level; level = level->nextInList) forgetAliases(*level, stream);
     for (MovieStream* library = libraries_; library; library = library->nextInList) forgetAliases(*library, stream);
     displayList.queues.forgetMovie(&stream);
+    if (scripts_) scripts_->forgetMovie(stream);
 }
 
 }  // namespace vexa

@@ -14,6 +14,8 @@
 
 namespace vexa {
 
+class PlayerScripts;
+
 // The minimal record of a security domain; the sandbox extends it.
 struct SecurityDomain {
     std::string url;
@@ -56,10 +58,20 @@ public:
     virtual bool hostCommand(std::string_view command, std::string_view argument) { return false; }
     // A script has run too long: true aborts it, false lets it go on for another period.
     virtual bool askAbortScript() { return true; }
+    // A value a script traced, as text; the windowed player drops it.
+    virtual void traceOutput(std::string_view text) {}
 
     // One frame tick: the quit request, every timeline advances, the holding queue
-    // moves to the main queue, parked clips are purged.
+    // moves to the main queue, the action queues run, parked clips are purged. Nothing
+    // advances while a script runs.
     void frameStep();
+    // Runs the queued actions (init, construction, main) unless a script is running.
+    void runActions();
+
+    // The script engine and interpreter, made with the player.
+    PlayerScripts& scripts() { return *scripts_; }
+    // A timeline goes: its clip's script object is let go.
+    void forgetClipObject(TimelineThread& thread);
 
     // Level 0: embedded in the player and never freed.
     MovieStream& rootMovie() { return rootMovie_; }
@@ -119,6 +131,8 @@ public:
     // The root movie's first frame has been built and playback has begun.
     bool started = false;
     bool unloading = false;
+    // The switch that enables actions: while off, queued actions stay queued.
+    bool actionsEnabled = true;
     int32_t maxRecursion = kDefaultMaxRecursion;
     int32_t scriptTimeoutMs = kDefaultScriptTimeoutMs;
     int32_t libraryCounter = 0;
@@ -135,6 +149,8 @@ private:
     std::vector<std::unique_ptr<SecurityDomain>> domains_;
     bool shuttingDown_ = false;
     MovieStream rootMovie_;
+    // Made last and let go last: clip objects and movies release into it.
+    std::unique_ptr<PlayerScripts> scripts_;
 };
 
 }  // namespace vexa

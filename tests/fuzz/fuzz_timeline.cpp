@@ -1,6 +1,6 @@
 // Builds a movie from the fuzz bytes (a small tag program: definitions, sprites, place,
-// modify and remove commands, labels, actions, exports and imports, raw and broken
-// tags), streams it into a Player a few bytes per tick, plays it with gotoFrame jumps
+// modify and remove commands with clip-action records, labels, action blocks that run,
+// exports and imports, raw and broken tags), streams it into a Player a few bytes per tick, plays it with gotoFrame jumps
 // on the main timeline and on sprites, depth swaps, a second level and a library, and
 // tears it all down. Checks the display tree's invariants after every step, and composes
 // the stage after every tick.
@@ -11,6 +11,7 @@
 
 #include "movie/player.h"
 #include "movie/tag_dispatch.h"
+#include "script/player/player_scripts.h"
 #include "render/composition/stage_view.h"
 #include "render/target_bitmap.h"
 
@@ -71,6 +72,51 @@ void matrix(Tags& out, Input& in) {
     out.u8(bits >> 8);
 }
 
+// A few action records: timeline control, variables, trace, calls of frames and loops
+// (the fuzz clock stops those at once), or raw bytes; then the end code.
+void actionBlock(Tags& out, Input& in) {
+    int count = 1 + in.byte() % 6;
+    for (int i = 0; i < count; ++i) {
+        switch (in.byte() % 12) {
+        case 0: out.u8(0x04 + in.byte() % 4); break;  // nextFrame, prevFrame, play, stop
+        case 1: out.u8(0x81); out.u16(2); out.u16(in.byte() % 8); break;  // gotoFrame
+        case 2: out.u8(0x8c); out.u16(2); out.u8('L'); out.u8(0); break;  // goToLabel "L"
+        case 3: out.u8(0x96); out.u16(5); out.u8(7); out.u16(in.byte() % 6); out.u16(0); break;  // push n
+        case 4: out.u8(0x96); out.u16(3); out.u8(0); out.u8(kNames[in.byte() % 5][0]); out.u8(0); break;
+        case 5: out.u8(0x9f); out.u16(1); out.u8(in.byte() % 2); break;  // gotoFrame2
+        case 6: out.u8(0x9e); break;  // call
+        case 7: out.u8(0x99); out.u16(2); out.u16(static_cast<uint16_t>(-5 - static_cast<int>(in.byte() % 8))); break;
+        case 8: out.u8(0x1d); break;  // setVariable
+        case 9: out.u8(0x1c); break;  // getVariable
+        case 10: out.u8(0x26); break;  // trace
+        default: out.u8(in.byte()); break;
+        }
+    }
+    out.u8(0);
+}
+
+// Clip-action records for a placement: masks of load and enterFrame (or anything),
+// each with a block, then the end; sometimes a broken size.
+void clipActionRecords(Tags& out, Input& in) {
+    int count = in.byte() % 3;
+    for (int i = 0; i < count; ++i) {
+        Tags block;
+        actionBlock(block, in);
+        uint8_t pick = in.byte();
+        uint32_t mask = pick % 4 == 3 ? 0x20000u | pick : 1u + pick % 3;
+        out.u16(mask);
+        out.u16(mask >> 16);
+        uint32_t size = static_cast<uint32_t>(block.bytes.size()) + ((mask & 0x20000) ? 1 : 0);
+        if (pick == 0xFF) size = 0xFFFF;
+        out.u16(size);
+        out.u16(size >> 16);
+        if (mask & 0x20000) out.u8(in.byte());
+        out.bytes.insert(out.bytes.end(), block.bytes.begin(), block.bytes.end());
+    }
+    out.u16(0);
+    out.u16(0);
+}
+
 void program(Tags& out, Input& in, int nesting) {
     int steps = 0;
     while (in.more() && steps++ < 400) {
@@ -111,7 +157,7 @@ void program(Tags& out, Input& in, int nesting) {
             if (flags & 0x10) body.u16(in.byte());
             if (flags & 0x20) body.string(kNames[in.byte() % 5]);
             if (flags & 0x40) body.u16(in.byte() % 12);
-            if (flags & 0x80) body.u16(in.word());
+            if (flags & 0x80) clipActionRecords(body, in);
             out.tag(26, body.bytes);
             break;
         }
@@ -136,11 +182,12 @@ void program(Tags& out, Input& in, int nesting) {
             break;
         case 9:
             if (in.byte() & 1) {
-                body.u8(in.byte());
-                body.u8(0);
+                actionBlock(body, in);
                 out.tag(12, body.bytes);
             } else {
-                out.tag(59, {static_cast<uint8_t>(20 + in.byte() % 4), 0, 1, 0});
+                body.u16(20 + in.byte() % 4);
+                actionBlock(body, in);
+                out.tag(59, body.bytes);
             }
             break;
         case 10: {  // export or import
@@ -232,6 +279,12 @@ TimelineThread* pickThread(Player& player, uint8_t n) {
     return thread;
 }
 
+class LeapingClock final : public vexa::ScriptHost {
+public:
+    uint32_t milliseconds() override { return now += 1u << 24; }
+    uint32_t now = 0;
+};
+
 }  // namespace
 
 extern "C" size_t vexaFuzzSeed(std::vector<uint8_t>& out, unsigned index) {
@@ -254,10 +307,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t pattern = data[1];
     std::vector<uint8_t> file = movieFrom(in, version, static_cast<uint16_t>(data[2] % 16));
 
+    // Scripts run under a clock that leaps ahead, so that every time-out passes within
+    // a few tests, and whose answer is always abort.
+    LeapingClock clock;
     Player player;
-    player.scriptHooks.clipReactsTo = [](Player&, const DisplayObject& clip, uint32_t bit) {
-        return clip.thread && clip.thread->clipActionsLength > 0 && (bit & 0x5);
-    };
+    player.scripts().interpreter.setHost(&clock);
+    player.scripts().interpreter.limits.checkInterval = 64;
     vexa::TargetBitmap bitmap;
     bitmap.create(vexa::kPixelFormat32, 1 + data[2] % 48, 1 + data[0] % 32);
     vexa::composition::StageView view(player.displayList);

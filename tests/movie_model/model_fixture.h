@@ -14,9 +14,11 @@
 
 namespace vexa::test {
 
-// Player that records the host commands it gets.
+// Player that records the host commands it gets. Its actions stay queued, so that the
+// suites can look at the queues as data.
 class ModelPlayer : public Player {
 public:
+    ModelPlayer() { actionsEnabled = false; }
     bool hostCommand(std::string_view command, std::string_view argument) override {
         commands.emplace_back(command);
         return true;

@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "support/movie_builder.h"
+#include "support/timeline_tags.h"  // the tag codes
 
 namespace vexa::test {
-
-constexpr int kTagDoActionCode = 12;
-constexpr int kTagInitActionCode = 59;
 
 // The bytecode of assembler text. A text that does not assemble fails the running test
 // with the assembler's message and gives no bytes.

@@ -21,6 +21,12 @@ bool HeadlessHost::hostCommand(std::string_view command, std::string_view argume
     return false;
 }
 
+void HeadlessHost::traceOutput(std::string_view text) {
+    if (!traceFile) return;
+    std::fwrite(text.data(), 1, text.size(), traceFile);
+    std::fputc('\n', traceFile);
+}
+
 void HeadlessHost::tick() {
     bool wasStarted = started;
     rootMovie().processArrived();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "movie/player.h"
@@ -12,6 +13,10 @@ namespace vexa {
 class HeadlessHost : public Player {
 public:
     bool hostCommand(std::string_view command, std::string_view argument) override;
+    // Each traced value on its own line of traceFile (dropped when it is null).
+    void traceOutput(std::string_view text) override;
+    // The slow-script question has no one to ask: the answer chosen for the run.
+    bool askAbortScript() override { return abortSlowScripts; }
 
     // One tick: what has arrived is processed; the root movie starts (its frame 0 is this
     // tick's frame) or every timeline advances one frame; the clock moves on.
@@ -22,6 +27,8 @@ public:
     int64_t ticks = 0;
     // The movie sent the quit command.
     bool quitReceived = false;
+    std::FILE* traceFile = nullptr;
+    bool abortSlowScripts = true;
 };
 
 }  // namespace vexa

@@ -59,7 +59,7 @@ void ActionQueues::moveHoldingToMain() {
     }
 }
 
-void ActionQueues::release(ActionItem& item) {
+void releaseActionItem(ActionItem& item) {
     ActionMovie* movie = item.movie;
     ScriptObject* target = item.target;
     item.movie = nullptr;
@@ -73,7 +73,7 @@ void ActionQueues::clear() {
         while (!queue.empty()) {
             ActionItem item = queue.front();
             queue.pop_front();
-            release(item);
+            releaseActionItem(item);
         }
     }
 }

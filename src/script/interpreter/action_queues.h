@@ -1,11 +1,13 @@
-// The movies that code belongs to and the four work queues the interpreter drains:
-// initialisation, construction, main and holding. Queue items keep their movie and
-// target alive until they run or the queue is emptied.
+// The movies that code belongs to, and the interpreter's own store of the four work
+// queues for running without a player (a player serves its display list's queues).
+// Queue items keep their movie and target alive until they run or the queue is emptied.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
+
+#include "script/interpreter/action_source.h"
 
 namespace vexa {
 
@@ -29,40 +31,26 @@ void releaseMovie(ActionMovie* movie);
 // The decoded form of a block of the movie, decoded on first use. Borrowed.
 CompiledCode* blockCode(ScriptEngine& engine, ActionMovie* movie, const uint8_t* bytes, uint32_t length);
 
-enum class ActionQueueKind : uint8_t {
-    Initialization = 0,  // tagInitAction blocks
-    Construction = 1,    // constructing the registered class of new sprite instances
-    Main = 2,            // frame actions, button actions, clip events
-    Holding = 3,         // waits for the next frame
-};
-
-struct ActionItem {
-    const uint8_t* code = nullptr;  // null for an event item
-    uint32_t length = 0;
-    ActionMovie* movie = nullptr;    // counted
-    ScriptObject* target = nullptr;  // internal reference
-    int32_t event = -1;              // clip event number, -1 for plain code
-    const SecurityDomain* domain = nullptr;
-};
-
-class ActionQueues {
+class ActionQueues final : public ActionSource {
 public:
     ActionQueues() = default;
-    ~ActionQueues() { clear(); }
+    ~ActionQueues() override { clear(); }
     ActionQueues(const ActionQueues&) = delete;
     ActionQueues& operator=(const ActionQueues&) = delete;
 
     // Takes references on the item's movie and target; ignored while locked.
     void add(ActionQueueKind queue, const ActionItem& item);
-    // The first item of the highest-priority queue that has work (holding never runs).
-    bool take(ActionItem& out);
-    bool hasWork() const;
+    bool take(ActionItem& out) override;
+    bool hasWork() const override;
+    void abandon() override {
+        clear();
+        locked = true;
+    }
+    void unlock() override { locked = false; }
     // Moves the holding queue's items to the end of the main queue.
     void moveHoldingToMain();
     // Empties every queue.
     void clear();
-    // Releases what an item holds.
-    static void release(ActionItem& item);
 
     bool locked = false;
 

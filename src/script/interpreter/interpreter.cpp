@@ -100,24 +100,21 @@ void ActionInterpreter::endRun() {
         thrown_ = ScriptValue();
         engine_.abort = false;
     }
-    queues_.locked = false;
+    source_->unlock();
     if (!top_) engine_.running.active = false;
 }
 
-void ActionInterpreter::noteAbort() {
-    queues_.clear();
-    queues_.locked = true;
-}
+void ActionInterpreter::noteAbort() { source_->abandon(); }
 
 void ActionInterpreter::runActions(bool reentry) {
     if (!actionsEnabled || engine_.abort) return;
     if (nesting_ > 0 && !reentry) return;
-    if (!queues_.hasWork()) return;
+    if (!source_->hasWork()) return;
     if (beginRun()) {
         ActionItem item;
-        while (!engine_.abort && queues_.take(item)) {
+        while (!engine_.abort && source_->take(item)) {
             runItem(item);
-            ActionQueues::release(item);
+            releaseActionItem(item);
         }
     }
     endRun();

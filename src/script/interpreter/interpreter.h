@@ -52,13 +52,19 @@ public:
     ScriptLimits limits;
     bool actionsEnabled = true;
 
-    // Appends a work item (ignored while the queues are locked after an abort). code null
-    // with an event number queues an event item: running it calls the target's handler.
+    // Where the work items come from: a player serves its display list's queues; null
+    // goes back to the interpreter's own store.
+    void setActionSource(ActionSource* source) { source_ = source ? source : &queues_; }
+    // Appends a work item to the interpreter's own store (ignored while it is locked after
+    // an abort). code null with an event number queues an event item: running it calls
+    // the target's handler.
     void queueActions(ActionQueueKind queue, const uint8_t* code, uint32_t length, ActionMovie* movie,
                       ScriptObject* target, int32_t event = -1, const SecurityDomain* domain = nullptr);
-    // The frame step: held items go to the end of the main queue.
+    // The frame step of the own store: held items go to the end of the main queue.
     void moveHoldingToMain() { queues_.moveHoldingToMain(); }
-    bool hasQueuedWork() const { return queues_.hasWork(); }
+    bool hasQueuedWork() const { return source_->hasWork(); }
+    // A script is running (a nested frame step must not advance anything).
+    bool running() const { return nesting_ > 0; }
 
     // Drains the queues. A nested call (while script runs) is refused unless reentry is set.
     void runActions(bool reentry = false);
@@ -198,6 +204,7 @@ private:
     RegisterStack registerStack_;
     ScriptValue globalRegisters_[4];
     ActionQueues queues_;
+    ActionSource* source_ = &queues_;
     ActionContext* top_ = nullptr;
     uint32_t depth_ = 0;
     ActionContext* freeContexts_ = nullptr;  // linked through nextFree
