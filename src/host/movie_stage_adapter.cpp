@@ -41,7 +41,6 @@ MovieStageAdapter::MovieStageAdapter(Player& player) : player_(player), view_(pl
 void MovieStageAdapter::freshRootMovie() {
     // Level 0 taken afresh unloads everything that played; the next movie starts anew.
     player_.getLevel(0);
-    player_.started = false;
     player_.quitRequested = false;
     headerLaidOut_ = false;
     applyLayout();
@@ -67,7 +66,6 @@ bool MovieStageAdapter::openAppendedMovie(const std::string& programPath) {
 void MovieStageAdapter::unloadMovie() {
     // Everything goes; the reset background draws the stage white.
     player_.unloadAll();
-    player_.started = false;
     player_.quitRequested = false;
     headerLaidOut_ = false;
     applyLayout();
@@ -171,15 +169,21 @@ Point MovieStageAdapter::clientToMovie(Point client) const {
 bool MovieStageAdapter::rootPlays() const { return player_.started && player_.rootMovie().frameSizeKnown(); }
 
 void MovieStageAdapter::rewind() {
-    if (rootPlays()) gotoFrame(player_.rootMovie(), 0);
+    if (rootPlays()) gotoRootFrame(0);
 }
 
 void MovieStageAdapter::stepForward() {
-    if (rootPlays()) gotoFrame(player_.rootMovie(), player_.rootMovie().currentFrame + 1);
+    if (rootPlays()) gotoRootFrame(player_.rootMovie().currentFrame + 1);
 }
 
 void MovieStageAdapter::stepBack() {
-    if (rootPlays() && player_.rootMovie().currentFrame > 0) gotoFrame(player_.rootMovie(), player_.rootMovie().currentFrame - 1);
+    if (rootPlays() && player_.rootMovie().currentFrame > 0) gotoRootFrame(player_.rootMovie().currentFrame - 1);
+}
+
+void MovieStageAdapter::gotoRootFrame(int32_t frame) {
+    gotoFrame(player_.rootMovie(), frame);
+    // The frame's actions run now (refused while a script runs).
+    player_.runActions();
 }
 
 void MovieStageAdapter::togglePlay() {

@@ -57,6 +57,8 @@ private:
     // Level 0 emptied for a new movie.
     void freshRootMovie();
     bool rootPlays() const;
+    // Rewind and the step commands: the root timeline goes to the frame and its actions run.
+    void gotoRootFrame(int32_t frame);
     // The stage view laid out for the host's layout and the root movie's frame.
     void applyLayout();
 

@@ -84,6 +84,8 @@ void Player::unloadAll() {
         destroyStream(library);
     }
     displayList.queues.clear();
+    // The next movie in level 0 starts afresh.
+    started = false;
     displayList.resetBackground();
     displayList.invalidateAll();
     // Level 0's root object gets $version again once script objects exist.

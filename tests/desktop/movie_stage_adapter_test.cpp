@@ -4,6 +4,7 @@
 
 #include "movie/player.h"
 #include "platform/offscreen_buffer.h"
+#include "support/action_blocks.h"
 #include "support/movie_builder.h"
 #include "support/temp_dir.h"
 #include "support/timeline_tags.h"
@@ -130,6 +131,31 @@ TEST_F(MovieStageAdapterTest, RootTimelineCommands) {
     bool loops = adapter.playerFacts().loops;
     adapter.toggleLoop();
     EXPECT_NE(adapter.playerFacts().loops, loops);
+}
+
+// The step and rewind commands run the actions of the frame they go to at once.
+TEST(MovieStageAdapterScripts, StepAndRewindRunTheFramesActions) {
+    struct TracingPlayer : Player {
+        std::string out;
+        void traceOutput(std::string_view text) override { (out += text) += '\n'; }
+    } player;
+    MovieStageAdapter adapter{player};
+    MovieBuilder movie(6);
+    movie.frameSize(100, 80).frameRate(12 << 8);
+    for (const char* frame : {"one", "two", "three"}) {
+        test::doAction(movie, std::string("push \"") + frame + "\" trace stop");
+        movie.showFrame();
+    }
+    TempDir dir;
+    std::string path = dir.file("movie.vxb");
+    ASSERT_TRUE(writeFile(path, movie.build()));
+    ASSERT_TRUE(adapter.openMovieLocation(path));
+    EXPECT_EQ(player.out, "one\n");
+    adapter.stepForward();
+    adapter.stepForward();
+    adapter.stepBack();
+    adapter.rewind();
+    EXPECT_EQ(player.out, "one\ntwo\nthree\ntwo\none\n");
 }
 
 TEST_F(MovieStageAdapterTest, UnreadableLocationsLeaveAnEmptyStage) {

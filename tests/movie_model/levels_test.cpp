@@ -69,6 +69,10 @@ TEST(Levels, LoadingIntoLevelZeroUnloadsEveryLevelAndLibrary) {
     EXPECT_EQ(tree(player), "frame: 0\n");
     EXPECT_EQ(player.firstThread(), &player.rootMovie());
     EXPECT_EQ(player.rootMovie().nextThread, nullptr);
+    // The next movie in level 0 starts again.
+    EXPECT_FALSE(player.started);
+    load(*zero, oneShapeMovie(6, 0));
+    EXPECT_TRUE(player.started);
 }
 
 TEST(Levels, ReservedLevelNumbersNeedTheInternalFlag) {
