@@ -85,6 +85,41 @@ TEST_F(Arrays, NamesOfElementsIgnoreCaseRulesAndStayExact) {
               "1\n");  // undefined shows as nothing before version 7
 }
 
+// Element stores on the quick paths still meet watchers, read-only elements and
+// accessors that an array inherits.
+TEST_F(Arrays, ElementStoresMeetWatchersReadOnlySlotsAndInheritedAccessors) {
+    defineNative("tenTimes", [](NativeCall& call) { call.result = ScriptValue::number(toNumber(call.engine, call.arg(2)) * 10); });
+    defineNative("watchIt", [this](NativeCall& call) {
+        AtomRef name(internText(engine.atoms, text(call.arg(1))));
+        watch(engine, call.arg(0).asObject(), name, call.arg(2), ScriptValue());
+    });
+    defineNative("readOnly", [this](NativeCall& call) {
+        setPropertyFlags(engine, call.arg(0).asObject(), call.arg(1), kPropertyReadOnly, 0);
+    });
+    defineNative("getFive", [this](NativeCall& call) { call.result = makeString(engine, "from the getter"); });
+    defineNative("setFive", [this](NativeCall& call) { setGlobal("seen", call.arg(0)); });
+    ScriptValue global = ScriptValue::object(interpreter.core().global);
+    AtomRef five(internText(engine.atoms, std::string("5")));
+    ASSERT_TRUE(addAccessor(engine, interpreter.core().arrayPrototype, five, member(global, "getFive"),
+                            member(global, "setFive")));
+    EXPECT_EQ(run(R"(
+        push 3, 2, 1, 3 initArray storeRegister 1 pop
+        push "tenTimes" getVariable
+        push "0", r:1, 3, "watchIt" callFunction pop
+        push r:1, 0, 7 setMember
+        push r:1, 0 getMember trace
+        push "1", r:1, 2, "readOnly" callFunction pop
+        push r:1, 1, 9 setMember
+        push r:1, 1 getMember trace
+        push r:1, 2, 4 setMember
+        push r:1, 2 getMember trace
+        push r:1, 5, "stored" setMember
+        push "seen" getVariable trace
+        push r:1, 5 getMember trace
+    )"),
+              "70\n2\n4\nstored\nfrom the getter");
+}
+
 class Lifetime : public ScriptTest {};
 
 TEST_F(Lifetime, ObjectsMadeByARunEndWithIt) {

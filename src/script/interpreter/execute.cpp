@@ -53,6 +53,18 @@ inline bool ActionInterpreter::storePlainOwnValue(ScriptObject* object, NameAtom
 
 namespace {
 
+// The element-table slot that an integer-valued number names on an array, read without
+// the name's atom; null when the table does not decide (then the general lookup runs).
+// Index names read the same under both name rules; clips keep their access check.
+inline PropertySlot* elementSlot(const ScriptEngine& engine, const ScriptObject* object, const ScriptValue& name) {
+    if (!object->elements || !name.isNumber() || engine.clips) return nullptr;
+    double x = name.asNumber();
+    if (!(x >= 0 && x < object->elementCapacity)) return nullptr;
+    uint32_t i = static_cast<uint32_t>(x);
+    if (static_cast<double>(i) != x) return nullptr;
+    return object->elements[i];
+}
+
 Compared compareValues(ScriptEngine& engine, uint8_t op, int version, ScriptValue& a, ScriptValue& b) {
     auto number = [&](const ScriptValue& v) { return v.isNumber() ? v.asNumber() : toNumber(engine, v); };
     switch (op) {
@@ -321,7 +333,7 @@ op_fastGetMember:
         ip = in + 1 + in->u.fast.length;
         if (const ScriptValue* own = plainOwnValue(object, atom)) {
             stack.push(*own);
-            break;
+            FAST_DISPATCH();  // a plain value: no script ran
         }
         ObjectPin pin(object);  // a getter may overwrite the register
         stack.push(getMember(engine, object, atom, true));
@@ -498,7 +510,7 @@ op_arithmetic:
                                               : std::fmod(a, b);
             slot.setNumber(r);
             stack.drop();
-            break;
+            FAST_DISPATCH();  // numbers: no script ran
         }
         ScriptValue bv = stack.pop();
         ScriptValue av = stack.pop();
@@ -525,7 +537,7 @@ op_add2:
             ScriptValue& slot = stack.fromTop(1);
             slot.setNumber(slot.asNumber() + b);
             stack.drop();
-            break;
+            FAST_DISPATCH();  // numbers: no script ran
         }
         ScriptValue b = stack.pop();
         ScriptValue a = stack.pop();
@@ -550,7 +562,7 @@ op_increment:
         if (stack.available() && stack.fromTop(0).isNumber()) {
             ScriptValue& slot = stack.fromTop(0);
             slot.setNumber(slot.asNumber() + step);
-            break;
+            FAST_DISPATCH();  // numbers: no script ran
         }
         ScriptValue a = stack.pop();
         stack.pushNumber(toNumber(engine, a) + step);
@@ -578,6 +590,28 @@ op_setVariable:
     DISPATCH();
 op_getMember:
     do {
+        // In place, without taking the operands off the stack: a plain own value replaces
+        // the receiver (the new value is held before the receiver is let go).
+        // (Only names that convert without running script: strings and numbers.)
+        if (stack.available() >= 2 && stack.fromTop(1).isObject() &&
+            (stack.fromTop(0).isString() || stack.fromTop(0).isNumber())) {
+            ScriptObject* object = stack.fromTop(1).asObject();
+            const ScriptValue* own = nullptr;
+            PropertySlot* element = elementSlot(engine, object, stack.fromTop(0));
+            if (element) {
+                if (!element->accessor && visibleToVersion(element->flags, engine.running.codeVersion)) {
+                    own = &element->value;
+                }
+            } else if (NameAtom* atom = memberName(stack.fromTop(0))) {
+                own = plainOwnValue(object, atom);
+            }
+            if (own) {
+                stack.fromTop(1) = *own;
+                stack.drop();
+                ip = in + 1;
+                FAST_DISPATCH();  // ran no script
+            }
+        }
         ScriptValue name = stack.pop();
         ScriptValue receiver = stack.pop();
         ip = in + 1;
@@ -602,6 +636,34 @@ op_getMember:
     DISPATCH();
 op_setMember:
     do {
+        // In place: a plain own slot (or an existing array element below the length) takes
+        // the value straight off the stack; nothing here runs script.
+        if (stack.available() >= 3 && stack.fromTop(2).isObject() &&
+            (stack.fromTop(1).isString() || stack.fromTop(1).isNumber())) {
+            ScriptObject* object = stack.fromTop(2).asObject();
+            ScriptValue& value = stack.fromTop(0);
+            bool stored = false;
+            if (object->classKind == kClassArray) {
+                PropertySlot* element = elementSlot(engine, object, stack.fromTop(1));
+                if (element && !element->accessor && !(element->flags & kPropertyReadOnly) && !object->watchTable &&
+                    !object->clip && engine.running.codeVersion > 5 &&
+                    stack.fromTop(1).asNumber() < object->cachedLength) {
+                    element->value = std::move(value);
+                    element->flags &= static_cast<uint16_t>(~kPropertyHiddenFrom6);
+                    stored = true;
+                } else if (!element && stack.fromTop(1).isNumber()) {
+                    NameAtom* atom = memberName(stack.fromTop(1));
+                    stored = atom && addArrayElement(engine, object, atom, value);
+                }
+            } else if (NameAtom* atom = memberName(stack.fromTop(1))) {
+                stored = storePlainOwnValue(object, atom, value);
+            }
+            if (stored) {
+                stack.cutTo(stack.size() - 3);
+                ip = in + 1;
+                FAST_DISPATCH();  // ran no script
+            }
+        }
         ScriptValue value = stack.pop();
         ScriptValue name = stack.pop();
         ScriptValue receiver = stack.pop();

@@ -153,7 +153,7 @@ private:
         // A string's body keeps its atom: borrowed while the value lives.
         if (value.isString()) {
             if (NameAtom* cached = value.nameCache()) return cached;
-            if (ScriptString* body = value.stringBody()) return stringAtom(body, engine_.atoms);
+            if (ScriptString* body = value.stringBody()) return body->atom ? body->atom : stringAtom(body, engine_.atoms);
         }
         if (value.isNumber()) {
             double x = value.asNumber();

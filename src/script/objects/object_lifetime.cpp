@@ -94,11 +94,7 @@ ScriptObject* newObject(ScriptEngine& engine) { return makeObject(engine); }
 
 ScriptObject* newFunctionObject(ScriptEngine& engine) { return makeObject(engine); }
 
-void retainObjectScriptRef(ScriptObject* object) { ++object->scriptRefs; }
-
-void releaseObjectScriptRef(ScriptObject* object) {
-    if (--object->scriptRefs == 0 && object->internalRefs == 0) scheduleDestroy(object);
-}
+void endObjectReferences(ScriptObject* object) { scheduleDestroy(object); }
 
 void retainInternal(ScriptObject* object) { ++object->internalRefs; }
 

@@ -268,6 +268,25 @@ void setMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, const
     storeIntoSlot(engine, object, slot, name, *incoming, flags);
 }
 
+bool addArrayElement(ScriptEngine& engine, ScriptObject* array, NameAtom* name, const ScriptValue& value) {
+    if (array->classKind != kClassArray || array->watchTable || array->clip || engine.running.codeVersion <= 5 ||
+        !name->isArrayIndex() || name->index < 0 || findOwnSlot(engine, array, name)) {
+        return false;
+    }
+    // The same steps as setMember takes, minus the ones these conditions rule out.
+    ScriptObject* proto = nextPrototype(engine, array);
+    for (int step = 1; proto; ++step) {
+        if (step > kSetterWalkLimit || proto->hasAccessors) return false;
+        proto = nextPrototype(engine, proto);
+    }
+    if (name->index >= array->cachedLength) {
+        writeArrayLength(engine, array, name->index == INT32_MAX ? INT32_MAX : name->index + 1);
+    }
+    PropertySlot* slot = addSlot(engine, array, name, 0);
+    if (slot) storeIntoSlot(engine, array, slot, name, value, 0);
+    return true;
+}
+
 bool deleteMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name) {
     if (!object || !name) return false;
     PropertySlot* slot = findOwnSlot(engine, object, name);

@@ -86,10 +86,9 @@ struct CapturedScope {
 using NativeFunction = void (*)(NativeCall& call);
 using ObjectFinalizer = void (*)(ScriptEngine& engine, ScriptObject* object, uint32_t nativeData);
 
-struct ScriptObject {
+// The counts come first (ObjectCounts), where values reach them.
+struct ScriptObject : ObjectCounts {
     ScriptEngine* engine;
-    uint32_t scriptRefs;     // held by values
-    uint32_t internalRefs;   // held by engine structures
     bool permanent;          // never freed by counting; ends with the engine
     bool hasAccessors;
     bool pendingDestroy;

@@ -23,9 +23,23 @@ enum class ValueKind : uint32_t {
     Undefined = 6,
 };
 
-// Counted references held by values, defined with the objects and clip handles.
-void retainObjectScriptRef(ScriptObject* object);
-void releaseObjectScriptRef(ScriptObject* object);
+// The reference counts that open every script object (its first base), so that values
+// count their objects without the object's full definition.
+struct ObjectCounts {
+    uint32_t scriptRefs;    // held by values
+    uint32_t internalRefs;  // held by engine structures
+};
+inline ObjectCounts* objectCounts(ScriptObject* object) { return reinterpret_cast<ObjectCounts*>(object); }
+
+// Both counts reached zero: the object goes (defined with the objects).
+void endObjectReferences(ScriptObject* object);
+
+// Counted references held by values; clip handles are defined with the clips.
+inline void retainObjectScriptRef(ScriptObject* object) { ++objectCounts(object)->scriptRefs; }
+inline void releaseObjectScriptRef(ScriptObject* object) {
+    ObjectCounts* counts = objectCounts(object);
+    if (--counts->scriptRefs == 0 && counts->internalRefs == 0) endObjectReferences(object);
+}
 void retainClipHandle(ClipHandle* handle);
 void releaseClipHandle(ClipHandle* handle);
 
@@ -179,7 +193,7 @@ private:
             default: break;
         }
     }
-    void releaseAll();
+    void releaseAll();  // out of line: values that own nothing stay cheap to destroy
 
     uintptr_t kindAndCache_;
     Payload payload_;
