@@ -388,15 +388,17 @@ op_fastCallMethod:
             FunctionBody* body = callee ? functionBody(callee) : nullptr;
             const FunctionTemplate* t = body ? body->function : nullptr;
             if (t && t->light && t->version >= 6 && !(t->flags & (kFunctionPreloadRoot | kFunctionPreloadParent))) {
-                ScriptValue self;
+                // `this` by reference where it already lives: caller registers never move.
+                ScriptValue made;
+                const ScriptValue* self = &made;
                 if (t->flags & kFunctionPreloadThis) {
-                    if (receiverRegister) self = *receiverRegister;
-                    else if (foundIn->classKind != kClassActivation) self = objectValue(engine, foundIn);
-                    else self = *ctx->target;
+                    if (receiverRegister) self = receiverRegister;
+                    else if (foundIn->classKind != kClassActivation) made = objectValue(engine, foundIn);
+                    else self = ctx->target;
                 }
                 ctx->resumeAt = after;
                 counter_ = ticks;
-                ActionContext* context = enterLightCall(callee, body, static_cast<uint32_t>(count), self);
+                ActionContext* context = enterLightCall(callee, body, static_cast<uint32_t>(count), *self);
                 ticks = counter_;
                 if (!context) {
                     stack.push(ScriptValue());

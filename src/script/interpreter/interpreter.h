@@ -220,4 +220,47 @@ private:
     ScriptHost* defaultHost_ = nullptr;
 };
 
+// Context set-up, in line: the call paths overwrite most of these fields at once.
+inline ActionContext* ActionInterpreter::newContext() {
+    ActionContext* context = freeContexts_;
+    if (context) freeContexts_ = context->nextFree;
+    else context = new ActionContext();
+    // Contexts come back with their references released; the plain fields start over here.
+    context->caller = nullptr;
+    context->resumeAt = nullptr;
+    context->domain = nullptr;
+    context->codeVersion = 7;
+    context->legacyNumericMode = false;
+    context->isCurrentMovieV7 = true;
+    context->isFunctionCall = false;
+    context->boundary = false;
+    context->constructing = false;
+    context->light = false;
+    context->captured = nullptr;
+    context->scopeCount = 0;
+    context->regionLo = 0;
+    context->regionHi = UINT32_MAX;
+    context->registers = nullptr;
+    context->registerCount = 0;
+    context->ownsRegisters = false;
+    context->stackBase = 0;
+    return context;
+}
+
+inline void ActionInterpreter::enterContext(ActionContext* context) {
+    RunningCode& running = engine_.running;
+    running.active = true;
+    running.codeVersion = context->codeVersion;
+    running.legacyNumericMode = context->legacyNumericMode;
+    running.isCurrentMovieV7 = context->isCurrentMovieV7;
+    stack_.setFloor(context->stackBase);
+}
+
+inline void ActionInterpreter::pushContext(ActionContext* context) {
+    context->caller = top_;
+    top_ = context;
+    ++depth_;
+    enterContext(context);
+}
+
 }  // namespace vexa

@@ -172,41 +172,62 @@ const ScriptValue* ActionInterpreter::quickVariable(ActionContext* context, Name
         (!target.isUndefined() && target.asObject() != home.asObject())) {
         return nullptr;
     }
-    const uint32_t total = context->chainLength();
-    if (total < 2) return nullptr;
-    const uint32_t captured = context->captured ? static_cast<uint32_t>(context->captured->entries.size()) : 0;
-    for (uint32_t index = total; index-- > 0;) {
-        ScriptObject* object;
-        if (index < captured) {
-            const ScriptValue& v = context->captured->entries[index];
-            if (!v.isObject()) return nullptr;  // clips take the general way
-            object = v.asObject();
-        } else {
-            const ScopeEntry& entry = context->scope[index - captured];
-            if (entry.kind == kScopeActivation) {
-                object = context->activation;
-                if (!object) continue;
-                // Activation objects are never script values: their own slots decide.
-                PropertySlot* slot = lookupOwnSlot(object, name, engine_.running.isCurrentMovieV7);
-                if (!slot || !visibleToVersion(slot->flags, engine_.running.codeVersion)) continue;
-                if (slot->accessor) return nullptr;
-                foundIn = object;
-                return &slot->value;
-            } else {
-                if (!entry.object.isObject()) return nullptr;
-                object = entry.object.asObject();
-            }
+    const ScriptValue* captured = nullptr;
+    uint32_t capturedCount = 0;
+    if (context->captured) {
+        captured = context->captured->entries.data();
+        capturedCount = static_cast<uint32_t>(context->captured->entries.size());
+    }
+    if (capturedCount + context->scopeCount < 2) return nullptr;
+    const bool exact = engine_.running.isCurrentMovieV7;
+    const int version = engine_.running.codeVersion;
+    // An activation's own slots decide: it is never a script value, so it has no
+    // prototype, accessors or watchers. Null when the name is not there.
+    auto inActivation = [&](ScriptObject* activation, bool& stop) -> const ScriptValue* {
+        PropertySlot* slot = lookupOwnSlotInPlace(activation, name, exact);
+        if (!slot || !visibleToVersion(slot->flags, version)) return nullptr;
+        if (slot->accessor) {
+            stop = true;
+            return nullptr;
         }
-        if (object->classKind == kClassActivation) {  // a captured activation
-            PropertySlot* slot = lookupOwnSlot(object, name, engine_.running.isCurrentMovieV7);
-            if (!slot || !visibleToVersion(slot->flags, engine_.running.codeVersion)) continue;
-            if (slot->accessor) return nullptr;
-            foundIn = object;
-            return &slot->value;
+        foundIn = activation;
+        return &slot->value;
+    };
+    // The newest entries first: this context's own, then the ones its function captured.
+    bool stop = false;
+    for (uint32_t index = context->scopeCount; index-- > 0;) {
+        const ScopeEntry& entry = context->scope[index];
+        ScriptObject* object;
+        if (entry.kind == kScopeActivation) {
+            object = context->activation;
+            if (!object) continue;
+        } else {
+            if (!entry.object.isObject()) return nullptr;  // clips take the general way
+            object = entry.object.asObject();
+        }
+        if (object->classKind == kClassActivation) {
+            if (const ScriptValue* value = inActivation(object, stop)) return value;
+            if (stop) return nullptr;
+            continue;
         }
         bool decided;
-        const ScriptValue* value = quickMember(object, name, decided);
-        if (value) {
+        if (const ScriptValue* value = quickMember(object, name, decided)) {
+            foundIn = object;
+            return value;
+        }
+        if (!decided) return nullptr;
+    }
+    for (uint32_t index = capturedCount; index-- > 0;) {
+        const ScriptValue& v = captured[index];
+        if (!v.isObject()) return nullptr;  // clips take the general way
+        ScriptObject* object = v.asObject();
+        if (object->classKind == kClassActivation) {  // a captured activation
+            if (const ScriptValue* value = inActivation(object, stop)) return value;
+            if (stop) return nullptr;
+            continue;
+        }
+        bool decided;
+        if (const ScriptValue* value = quickMember(object, name, decided)) {
             foundIn = object;
             return value;
         }

@@ -26,10 +26,25 @@ PropertySlot* lookupOwnSlot(const ScriptObject* object, NameAtom* name, bool exa
 // The own slot of that name under the running code's name rule: the lookup cache first,
 // then the index; null unless the access rule admits the running code to the object.
 PropertySlot* findOwnSlotUncached(ScriptEngine& engine, ScriptObject* object, NameAtom* name);
+// lookupOwnSlot with the common case in place: exact names in a small table without an
+// index or elements, scanned newest first.
+inline PropertySlot* lookupOwnSlotInPlace(const ScriptObject* object, NameAtom* name, bool exact) {
+    if (!exact || object->buckets || object->elements) return lookupOwnSlot(object, name, exact);
+    for (PropertySlot* slot = object->lastProperty; slot; slot = slot->previous) {
+        if (slot->name == name) return slot;
+    }
+    return nullptr;
+}
+
 inline PropertySlot* findOwnSlot(ScriptEngine& engine, ScriptObject* object, NameAtom* name) {
+    if (engine.clips) return findOwnSlotUncached(engine, object, name);  // the access rule applies
     PropertySlot* cached = object->lookupCache;
-    if (cached && cached->name == name && !engine.clips) return cached;
-    return findOwnSlotUncached(engine, object, name);
+    if (cached && cached->name == name) return cached;
+    const bool exact = engine.running.isCurrentMovieV7;
+    if (!exact || object->buckets || object->elements) return findOwnSlotUncached(engine, object, name);
+    PropertySlot* slot = lookupOwnSlotInPlace(object, name, true);
+    if (slot) object->lookupCache = slot;
+    return slot;
 }
 
 // Links a new slot (value undefined) at the newest end and into the index, and fills the
