@@ -32,6 +32,9 @@ TEST_F(Lifetime, LastReferenceDestroysAndFinalizesOnce) {
         EXPECT_EQ(engine.objectCount, before + 2);
         ScriptValue copy = o;
         EXPECT_EQ(o.asObject()->scriptRefs, 2u);
+        // Values reach the counts through the object's address: they must open the object.
+        EXPECT_EQ(static_cast<void*>(objectCounts(o.asObject())),
+                  static_cast<void*>(static_cast<ObjectCounts*>(o.asObject())));
     }
     EXPECT_EQ(finalized, 5);
     EXPECT_EQ(engine.objectCount, before);
