@@ -548,18 +548,6 @@ private:
     }
 
     uint32_t functionFlags() {
-        static const struct {
-            const char* name;
-            uint16_t bit;
-        } kNames[] = {{"preloadThis", kFunctionPreloadThis},
-                      {"suppressThis", kFunctionSuppressThis},
-                      {"preloadArguments", kFunctionPreloadArguments},
-                      {"suppressArguments", kFunctionSuppressArguments},
-                      {"preloadSuper", kFunctionPreloadSuper},
-                      {"suppressSuper", kFunctionSuppressSuper},
-                      {"preloadRoot", kFunctionPreloadRoot},
-                      {"preloadParent", kFunctionPreloadParent},
-                      {"preloadGlobal", kFunctionPreloadGlobal}};
         uint32_t flags = 0;
         do {
             if (peek().kind == Tok::Number) {
@@ -568,7 +556,7 @@ private:
             }
             const Token& t = next();
             bool known = false;
-            for (const auto& entry : kNames) {
+            for (const auto& entry : kFunctionFlagNames) {
                 if (t.kind == Tok::Ident && asciiEqualNoCase(t.text, entry.name)) {
                     flags |= entry.bit;
                     known = true;

@@ -27,20 +27,8 @@ std::string hexBytes(const uint8_t* p, size_t n) {
 }
 
 std::string functionFlagsText(uint16_t flags) {
-    static const struct {
-        const char* name;
-        uint16_t bit;
-    } kNames[] = {{"preloadThis", kFunctionPreloadThis},
-                  {"suppressThis", kFunctionSuppressThis},
-                  {"preloadArguments", kFunctionPreloadArguments},
-                  {"suppressArguments", kFunctionSuppressArguments},
-                  {"preloadSuper", kFunctionPreloadSuper},
-                  {"suppressSuper", kFunctionSuppressSuper},
-                  {"preloadRoot", kFunctionPreloadRoot},
-                  {"preloadParent", kFunctionPreloadParent},
-                  {"preloadGlobal", kFunctionPreloadGlobal}};
     std::string out;
-    for (const auto& entry : kNames) {
+    for (const auto& entry : kFunctionFlagNames) {
         if (!(flags & entry.bit)) continue;
         if (!out.empty()) out += '|';
         out += entry.name;

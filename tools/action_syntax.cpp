@@ -415,4 +415,14 @@ std::string formatFloat(uint32_t bits) {
     return "float:" + shortestText(f, [](const char* t) { return std::strtof(t, nullptr); });
 }
 
+const FunctionFlagName kFunctionFlagNames[9] = {{"preloadThis", kFunctionPreloadThis},
+                                                {"suppressThis", kFunctionSuppressThis},
+                                                {"preloadArguments", kFunctionPreloadArguments},
+                                                {"suppressArguments", kFunctionSuppressArguments},
+                                                {"preloadSuper", kFunctionPreloadSuper},
+                                                {"suppressSuper", kFunctionSuppressSuper},
+                                                {"preloadRoot", kFunctionPreloadRoot},
+                                                {"preloadParent", kFunctionPreloadParent},
+                                                {"preloadGlobal", kFunctionPreloadGlobal}};
+
 }  // namespace vexa::tools

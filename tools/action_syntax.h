@@ -39,6 +39,13 @@ const OpcodeInfo* opcodeByCode(uint8_t code);
 // Name lookup ignores ASCII case. Null for an unknown name.
 const OpcodeInfo* opcodeByName(std::string_view name);
 
+// The names of the flag bits of a defineFunction2 record, in the order they are written.
+struct FunctionFlagName {
+    const char* name;
+    uint16_t bit;
+};
+extern const FunctionFlagName kFunctionFlagNames[9];
+
 struct PushItem {
     uint8_t type = 0;
     std::string text;     // string items

@@ -136,6 +136,21 @@ void ActionInterpreter::execute(uint32_t entryDepth) {
     bool ranges = !ctx->code->tries.empty() || !ctx->code->withs.empty();
 
     auto registerAt = [&](uint32_t n) -> ScriptValue* { return n < regCount ? &regs[n] : nullptr; };
+    // The numbers of a fast compare or arithmetic instruction: its first register and its
+    // second register or constant; false when one is not a number (the plain code runs).
+    auto numericOperands = [&](const Insn* insn, double& a, double& b) {
+        ScriptValue* x = registerAt(insn->a & 0xFF);
+        if (!x || !x->isNumber()) return false;
+        a = x->asNumber();
+        if (insn->flags & kInsnSecondRegister) {
+            ScriptValue* y = registerAt(insn->a >> 8);
+            if (!y || !y->isNumber()) return false;
+            b = y->asNumber();
+        } else {
+            b = insn[2].u.number;
+        }
+        return true;
+    };
     auto enter = [&](ActionContext* context) {
         ctx = context;
         regs = context->registers;
@@ -258,18 +273,9 @@ op_pop:
     // --- fast paths: register operands that are numbers, else the plain instructions ---
 op_fastCompare:
     do {
-        ScriptValue* x = registerAt(in->a & 0xFF);
         ip = in + 1;
-        if (!x || !x->isNumber()) break;
-        double a = x->asNumber();
-        double b;
-        if (in->flags & kInsnSecondRegister) {
-            ScriptValue* y = registerAt(in->a >> 8);
-            if (!y || !y->isNumber()) break;
-            b = y->asNumber();
-        } else {
-            b = in[2].u.number;
-        }
+        double a, b;
+        if (!numericOperands(in, a, b)) break;
         if (std::isnan(a) || std::isnan(b)) break;
         bool result = in->u.fast.op == opGreater ? b < a
                       : (in->u.fast.op == opLess || in->u.fast.op == opLess2) ? a < b
@@ -286,18 +292,9 @@ op_fastCompare:
     FAST_DISPATCH();
 op_fastArithmetic:
     do {
-        ScriptValue* x = registerAt(in->a & 0xFF);
         ip = in + 1;
-        if (!x || !x->isNumber()) break;
-        double a = x->asNumber();
-        double b;
-        if (in->flags & kInsnSecondRegister) {
-            ScriptValue* y = registerAt(in->a >> 8);
-            if (!y || !y->isNumber()) break;
-            b = y->asNumber();
-        } else {
-            b = in[2].u.number;
-        }
+        double a, b;
+        if (!numericOperands(in, a, b)) break;
         double r = in->u.fast.op == opSubtract ? a - b : in->u.fast.op == opMultiply ? a * b : a + b;
         if (in->flags & kInsnStore) {
             if (ScriptValue* target = registerAt(in->u.fast.reg)) target->setNumber(r);
