@@ -32,6 +32,9 @@ struct ScriptEngine {
     PlayerAtoms names;
     RunningCode running;
     bool abort = false;  // stops the running script (prototype walks past their limit set it)
+    // Moves on whenever any object gains or loses a slot, changes a slot's flags or
+    // accessor, or has its __proto__ assigned: lookups cached under an older value are stale.
+    uint64_t layoutEpoch = 1;
     const CodePage* codePage;
     FunctionCaller* caller = nullptr;
     ClipBridge* clips = nullptr;

@@ -215,6 +215,43 @@ TEST_F(Functions, NativesReceiveTheCallAndCallBack) {
               "2 a call\nobject\n42");
 }
 
+// A light function's call by name remembers where it found the function; whatever changes
+// the answer (a nearer scope gaining the name, a deletion, a new __proto__, a new value)
+// is seen by the next call.
+TEST_F(Functions, CallsByNameSeeEveryChangeOfTheScopeChain) {
+    EXPECT_EQ(run(R"(
+        constantPool "f", "callF"
+        defineFunction2 "callF" () registers=1 flags=suppressThis|suppressArguments|suppressSuper {
+          push 0, c:0
+          callFunction
+          return
+        }
+        push "second", "f"
+        defineFunction2 "" () registers=1 flags=suppressThis|suppressArguments|suppressSuper { push "second prototype" return }
+        push 1 initObject setVariable
+        push "first", "f"
+        defineFunction2 "" () registers=1 flags=suppressThis|suppressArguments|suppressSuper { push "first prototype" return }
+        push 1 initObject setVariable
+        push "__proto__", "first" getVariable setVariable
+        push 0, c:1 callFunction trace
+        push 0, c:1 callFunction trace
+        push "__proto__", "second" getVariable setVariable
+        push 0, c:1 callFunction trace
+        push "_global.f"
+        defineFunction2 "" () registers=1 flags=suppressThis|suppressArguments|suppressSuper { push "global" return }
+        setVariable
+        push 0, c:1 callFunction trace
+        push 0, c:1 callFunction trace
+        defineFunction2 "f" () registers=1 flags=suppressThis|suppressArguments|suppressSuper { push "clip" return }
+        push 0, c:1 callFunction trace
+        defineFunction2 "f" () registers=1 flags=suppressThis|suppressArguments|suppressSuper { push "clip again" return }
+        push 0, c:1 callFunction trace
+        push "f" delete2 pop
+        push 0, c:1 callFunction trace
+    )"),
+              "first prototype\nfirst prototype\nsecond prototype\nglobal\nglobal\nclip\nclip again\nglobal");
+}
+
 TEST_F(Functions, RunawayRecursionStopsTheWholeScript) {
     queue(R"(
         defineFunction "down" () { push 0, "down" callFunction }

@@ -590,6 +590,10 @@ private:
                 fast.op = 0;
                 if (i >= groupEnd) fast = fastPathAt(run.insns, i);
                 if (fast.op) groupEnd = i + fast.u.fast.length;
+                if (fast.op == kOpFastCall) {
+                    fast.u.fast.target = static_cast<int32_t>(code_->variableCaches.size());
+                    code_->variableCaches.emplace_back();
+                }
                 uint32_t entry = static_cast<uint32_t>(out.size());
                 if (fast.op) out.push_back(fast);
                 where[i] = static_cast<uint32_t>(out.size());

@@ -39,7 +39,8 @@ enum DecodedOp : uint8_t {
     kOpFastArithmetic = 0x79, // register with register or number, pushed or stored
     kOpFastIncrement = 0x7a,  // register plus or minus one, stored
     kOpFastGetMember = 0x7b,  // member of the object in a register, name from the pool
-    kOpFastCall = 0x7c,       // argument count and function name from the instructions after it
+    kOpFastCall = 0x7c,       // argument count and function name from the instructions after it;
+                              // u.fast.target: its entry in variableCaches
     kOpFastCallMethod = 0x7d, // argument count, receiver register and method name likewise
 };
 
@@ -104,6 +105,18 @@ struct FunctionTemplate {
     bool light = false;
 };
 
+// What a fast call last found for its function name along a light function's scope chain;
+// good while the engine's layout epoch stays the same and the call runs in a context with
+// the same captured scope and target.
+struct VariableCache {
+    uint64_t epoch = 0;  // 0: empty
+    const void* captured = nullptr;
+    const ScriptValue* target = nullptr;
+    AtomRef name;
+    const ScriptValue* value = nullptr;  // in the slot that holds the function
+    ScriptObject* foundIn = nullptr;
+};
+
 struct CompiledCode {
     uint32_t refCount = 1;
     int version = 7;
@@ -115,6 +128,7 @@ struct CompiledCode {
     std::vector<FunctionTemplate*> functions;
     std::vector<TryInfo> tries;
     std::vector<WithInfo> withs;
+    std::vector<VariableCache> variableCaches;  // one per fast call of a function by name
 };
 
 // Decodes a block of code of a movie of the given version. Never fails: bad code

@@ -37,17 +37,20 @@ inline const ScriptValue* ActionInterpreter::plainOwnValue(ScriptObject* object,
     return nullptr;
 }
 
-// The assignment setMember makes to a plain, writable own property of an ordinary object
-// (no watchers, no array length, no clip, no handler name, code of version 6 and up).
+// The assignment setMember makes to a plain, writable, visible own property of an ordinary
+// object (no watchers, no array length, no clip, no handler name, not __proto__, code of
+// version 6 and up).
 inline bool ActionInterpreter::storePlainOwnValue(ScriptObject* object, NameAtom* name, const ScriptValue& value) {
     if (object->classKind == kClassArray || object->watchTable || object->clip || name->handlerEvent >= 0 ||
         engine_.running.codeVersion <= 5) {
         return false;
     }
     PropertySlot* slot = findOwnSlot(engine_, object, name);
-    if (!slot || slot->accessor || (slot->flags & kPropertyReadOnly)) return false;
+    if (!slot || slot->accessor || (slot->flags & (kPropertyReadOnly | kPropertyHiddenFrom6)) ||
+        slot == object->protoSlot) {
+        return false;
+    }
     slot->value = value;
-    slot->flags &= static_cast<uint16_t>(~kPropertyHiddenFrom6);
     return true;
 }
 
@@ -63,6 +66,22 @@ inline PropertySlot* elementSlot(const ScriptEngine& engine, const ScriptObject*
     uint32_t i = static_cast<uint32_t>(x);
     if (static_cast<double>(i) != x) return nullptr;
     return object->elements[i];
+}
+
+// The numbers of a fast compare or arithmetic instruction: its first register and its
+// second register or constant; false when one is not a number (the plain code runs).
+inline bool numericOperands(const ScriptValue* regs, uint32_t regCount, const Insn* insn, double& a, double& b) {
+    uint32_t first = insn->a & 0xFF;
+    if (first >= regCount || !regs[first].isNumber()) return false;
+    a = regs[first].asNumber();
+    if (insn->flags & kInsnSecondRegister) {
+        uint32_t second = insn->a >> 8;
+        if (second >= regCount || !regs[second].isNumber()) return false;
+        b = regs[second].asNumber();
+    } else {
+        b = insn[2].u.number;
+    }
+    return true;
 }
 
 Compared compareValues(ScriptEngine& engine, uint8_t op, int version, ScriptValue& a, ScriptValue& b) {
@@ -135,28 +154,16 @@ void ActionInterpreter::execute(uint32_t entryDepth) {
     uint32_t regCount = ctx->registerCount;
     bool ranges = !ctx->code->tries.empty() || !ctx->code->withs.empty();
 
-    auto registerAt = [&](uint32_t n) -> ScriptValue* { return n < regCount ? &regs[n] : nullptr; };
-    // The numbers of a fast compare or arithmetic instruction: its first register and its
-    // second register or constant; false when one is not a number (the plain code runs).
-    auto numericOperands = [&](const Insn* insn, double& a, double& b) {
-        ScriptValue* x = registerAt(insn->a & 0xFF);
-        if (!x || !x->isNumber()) return false;
-        a = x->asNumber();
-        if (insn->flags & kInsnSecondRegister) {
-            ScriptValue* y = registerAt(insn->a >> 8);
-            if (!y || !y->isNumber()) return false;
-            b = y->asNumber();
-        } else {
-            b = insn[2].u.number;
-        }
-        return true;
-    };
-    auto enter = [&](ActionContext* context) {
-        ctx = context;
-        regs = context->registers;
-        regCount = context->registerCount;
-        ranges = !context->code->tries.empty() || !context->code->withs.empty();
-    };
+// The running context's register n, or null when it has no such register.
+#define REGISTER_AT(n) ((n) < regCount ? &regs[n] : nullptr)
+// Switches to another context: its registers and whether it has try or with ranges.
+#define ENTER(context)                                                                   \
+    do {                                                                                 \
+        ctx = (context);                                                                 \
+        regs = ctx->registers;                                                           \
+        regCount = ctx->registerCount;                                                   \
+        ranges = !ctx->code->tries.empty() || !ctx->code->withs.empty();                 \
+    } while (0)
 
 // Before each instruction: the abort flag and a throw on its way, then the with and try
 // ranges, and every 65536 instructions the time-out. FAST_DISPATCH follows instructions
@@ -182,7 +189,7 @@ void ActionInterpreter::execute(uint32_t entryDepth) {
             counter_ = ticks; \
             return;       \
         }                 \
-        enter(top_);      \
+        ENTER(top_);      \
         DISPATCH();       \
     } while (0)
 
@@ -217,7 +224,7 @@ checks:
     // --- pushes ---
 op_pushRegister:
     do {
-        ScriptValue* r = registerAt(in->a);
+        ScriptValue* r = REGISTER_AT(in->a);
         if (r) stack.push(*r);
         else stack.push(ScriptValue());
         ip = in + 1;
@@ -256,13 +263,13 @@ op_pushDuplicate:
 op_storeRegisterPop:
     do {
         ScriptValue value = stack.pop();
-        if (ScriptValue* r = registerAt(in->a)) *r = std::move(value);
+        if (ScriptValue* r = REGISTER_AT(in->a)) *r = std::move(value);
         ip = in + 2;
         break;
     } while (0);
     FAST_DISPATCH();
 op_storeRegister:
-    if (ScriptValue* r = registerAt(in->a)) *r = stack.available() ? stack.fromTop(0) : ScriptValue();
+    if (ScriptValue* r = REGISTER_AT(in->a)) *r = stack.available() ? stack.fromTop(0) : ScriptValue();
     ip = in + 1;
     FAST_DISPATCH();
 op_pop:
@@ -275,7 +282,7 @@ op_fastCompare:
     do {
         ip = in + 1;
         double a, b;
-        if (!numericOperands(in, a, b)) break;
+        if (!numericOperands(regs, regCount, in, a, b)) break;
         if (std::isnan(a) || std::isnan(b)) break;
         bool result = in->u.fast.op == opGreater ? b < a
                       : (in->u.fast.op == opLess || in->u.fast.op == opLess2) ? a < b
@@ -294,10 +301,10 @@ op_fastArithmetic:
     do {
         ip = in + 1;
         double a, b;
-        if (!numericOperands(in, a, b)) break;
+        if (!numericOperands(regs, regCount, in, a, b)) break;
         double r = in->u.fast.op == opSubtract ? a - b : in->u.fast.op == opMultiply ? a * b : a + b;
         if (in->flags & kInsnStore) {
-            if (ScriptValue* target = registerAt(in->u.fast.reg)) target->setNumber(r);
+            if (ScriptValue* target = REGISTER_AT(in->u.fast.reg)) target->setNumber(r);
         } else {
             stack.pushNumber(r);
         }
@@ -307,18 +314,18 @@ op_fastArithmetic:
     FAST_DISPATCH();
 op_fastIncrement:
     do {
-        ScriptValue* x = registerAt(in->a & 0xFF);
+        ScriptValue* x = REGISTER_AT(in->a & 0xFF);
         ip = in + 1;
         if (!x || !x->isNumber()) break;
         double r = x->asNumber() + (in->u.fast.op == opDecrement ? -1 : 1);
-        if (ScriptValue* target = registerAt(in->u.fast.reg)) target->setNumber(r);
+        if (ScriptValue* target = REGISTER_AT(in->u.fast.reg)) target->setNumber(r);
         ip = (in->flags & kInsnThenJump) ? in + in->u.fast.target : in + 1 + in->u.fast.length;
         break;
     } while (0);
     FAST_DISPATCH();
 op_fastGetMember:
     do {
-        ScriptValue* x = registerAt(in->a & 0xFF);
+        ScriptValue* x = REGISTER_AT(in->a & 0xFF);
         ip = in + 1;
         ConstantPool* pool = ctx->pool;
         uint32_t index = in[2].a;
@@ -368,14 +375,34 @@ op_fastCallMethod:
         const ScriptValue& nameValue = poolEntry(engine, pool, nameInsn->a);
         const uint8_t callOp = nameInsn[1].op;
         const Insn* after = in + 1 + in->u.fast.length;
-        ScriptValue* receiverRegister = in->op == kOpFastCallMethod ? registerAt(in[2].a) : nullptr;
+        ScriptValue* receiverRegister = in->op == kOpFastCallMethod ? REGISTER_AT(in[2].a) : nullptr;
         // The short way: a light function met only through plain properties on the way.
         NameAtom* atom = nameValue.isString() && nameValue.stringBody() ? nameValue.stringBody()->atom : nullptr;
         if (atom && count <= stack.available() && (callOp == opCallFunction || callOp == opCallMethod)) {
             const ScriptValue* function = nullptr;
             ScriptObject* foundIn = nullptr;
             if (callOp == opCallFunction) {
-                function = quickVariable(ctx, atom, foundIn);
+                // A light function's own context (no locals object, no with) finds names
+                // along its captured scope only; what was found there stays valid until
+                // the layout epoch moves.
+                const bool cacheable = ctx->light && !ctx->activation && ctx->scopeCount == 1 && !engine.clips;
+                VariableCache& cache = ctx->code->variableCaches[in->u.fast.target];
+                if (cacheable && cache.epoch == engine.layoutEpoch && cache.name.get() == atom &&
+                    cache.captured == ctx->captured && cache.target == ctx->target) {
+                    function = cache.value;
+                    foundIn = cache.foundIn;
+                } else {
+                    function = quickVariable(ctx, atom, foundIn);
+                    if (function && cacheable) {
+                        retainAtom(atom);
+                        cache.name = AtomRef(atom);
+                        cache.epoch = engine.layoutEpoch;
+                        cache.captured = ctx->captured;
+                        cache.target = ctx->target;
+                        cache.value = function;
+                        cache.foundIn = foundIn;
+                    }
+                }
             } else if (receiverRegister && receiverRegister->isObject() &&
                        receiverRegister->asObject()->classKind != kClassSuper) {
                 bool decided;
@@ -402,7 +429,7 @@ op_fastCallMethod:
                     ip = after;
                     break;
                 }
-                enter(context);
+                ENTER(context);
                 ip = context->resumeAt;
                 break;
             }
@@ -412,7 +439,7 @@ op_fastCallMethod:
         counter_ = ticks;
         ip = invokeCall(ctx, after, callOp, pool->values[nameInsn->a], receiver, static_cast<uint32_t>(count), args);
         ticks = counter_;
-        enter(top_);
+        ENTER(top_);
         break;
     } while (0);
     DISPATCH();
@@ -422,7 +449,7 @@ op_return:
         ScriptValue result;
         if (in->op == opReturn) result = stack.pop();
         if (!ctx->boundary && returnFromLight(result)) {
-            enter(top_);
+            ENTER(top_);
             ip = ctx->resumeAt;
             break;
         }
@@ -451,7 +478,7 @@ op_call:
     counter_ = ticks;
     ip = callOpcode(ctx, in, args);
     ticks = counter_;
-    enter(top_);
+    ENTER(top_);
     DISPATCH();
 
     // --- comparisons, with the fused opNot and opIf ---
@@ -644,11 +671,11 @@ op_setMember:
             bool stored = false;
             if (object->classKind == kClassArray) {
                 PropertySlot* element = elementSlot(engine, object, stack.fromTop(1));
-                if (element && !element->accessor && !(element->flags & kPropertyReadOnly) && !object->watchTable &&
+                if (element && !element->accessor && !(element->flags & (kPropertyReadOnly | kPropertyHiddenFrom6)) &&
+                    !object->watchTable &&
                     !object->clip && engine.running.codeVersion > 5 &&
                     stack.fromTop(1).asNumber() < object->cachedLength) {
                     element->value = std::move(value);
-                    element->flags &= static_cast<uint16_t>(~kPropertyHiddenFrom6);
                     stored = true;
                 } else if (!element && stack.fromTop(1).isNumber()) {
                     NameAtom* atom = memberName(stack.fromTop(1));
@@ -685,6 +712,8 @@ op_general:
 #undef DISPATCH
 #undef FAST_DISPATCH
 #undef SWITCHED
+#undef REGISTER_AT
+#undef ENTER
 }
 
 }  // namespace vexa

@@ -13,6 +13,7 @@ bool addAccessor(ScriptEngine& engine, ScriptObject* object, NameAtom* name, con
     PropertySlot* slot = findOwnSlot(engine, object, name);
     if (!slot) slot = addSlot(engine, object, name, 0);
     if (!slot) return false;
+    ++engine.layoutEpoch;
     if (!slot->accessor) {
         void* memory = std::malloc(sizeof(SlotAccessor));
         if (!memory) return false;

@@ -107,11 +107,13 @@ bool adjustArrayLength(ScriptEngine& engine, ScriptObject* array, NameAtom* name
 // Steps six to nine of an assignment: version flags, the store, handler bits, clip fields.
 void storeIntoSlot(ScriptEngine& engine, ScriptObject* object, PropertySlot* slot, NameAtom* name,
                    const ScriptValue& value, uint32_t requestFlags) {
+    const uint16_t oldFlags = slot->flags;
     if (engine.running.codeVersion <= 5) {
         slot->flags &= static_cast<uint16_t>(~((kPropertyVersion6 | kPropertyVersion7) & ~requestFlags));
     }
     slot->value = value;
     slot->flags &= static_cast<uint16_t>(~kPropertyHiddenFrom6);
+    if (slot->flags != oldFlags || slot == object->protoSlot) ++engine.layoutEpoch;
     if (name->handlerEvent >= 0) {
         int event = handlerEventOf(name, engine.running.isCurrentMovieV7);
         if (event >= 0) object->handlerMask |= 1u << event;

@@ -16,6 +16,7 @@ void setPropertyFlags(ScriptEngine& engine, ScriptObject* object, const ScriptVa
     // The engine's own bits (calls in progress, clip variables) are not the script's to change.
     set &= ~static_cast<uint32_t>(kPropertyInternalFlags);
     clear &= ~static_cast<uint32_t>(kPropertyInternalFlags);
+    ++engine.layoutEpoch;
     auto update = [&](PropertySlot* slot) {
         slot->flags = static_cast<uint16_t>(set | (slot->flags & ~clear));
     };

@@ -169,6 +169,7 @@ PropertySlot* addSlot(ScriptEngine& engine, ScriptObject* object, NameAtom* name
     void* memory = takeSlotMemory();
     if (!memory) return nullptr;
     auto* slot = new (memory) PropertySlot();
+    ++engine.layoutEpoch;
     slot->name = name;
     retainAtom(name);
     slot->flags = flags;
@@ -195,6 +196,7 @@ PropertySlot* addSlot(ScriptEngine& engine, ScriptObject* object, NameAtom* name
 }
 
 void removeSlot(ScriptObject* object, PropertySlot* slot) {
+    ++object->engine->layoutEpoch;
     if (slot->previous) slot->previous->next = slot->next;
     else object->firstProperty = slot->next;
     if (slot->next) slot->next->previous = slot->previous;
@@ -234,6 +236,7 @@ void freeSlot(PropertySlot* slot) {
 }
 
 void clearSlots(ScriptObject* object) {
+    ++object->engine->layoutEpoch;
     PropertySlot* slot = object->firstProperty;
     object->firstProperty = object->lastProperty = nullptr;
     object->lookupCache = object->resolveSlot = object->lengthSlot = object->protoSlot = nullptr;
