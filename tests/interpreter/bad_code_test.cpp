@@ -40,6 +40,23 @@ TEST_F(BadCode, PoolAndRegisterIndexesOutOfRange) {
         push r:200 trace
     )"),
               "undefined\nundefined\nundefined");
+    // A store without its pop leaves the value; fused register forms meet missing registers
+    // as undefined; block code has the four global registers.
+    EXPECT_EQ(run(R"(
+        defineFunction2 "g" () registers=2 {
+          push "kept" storeRegister 7
+          trace
+          push r:7, 1 add2 trace
+          push 5 storeRegister 1 pop
+          push r:1, r:8 less2 trace
+          push r:9 increment storeRegister 9 pop
+          push r:9 trace
+        }
+        push 0, "g" callFunction pop
+        push 4 storeRegister 3 pop push r:3 trace
+        push 5 storeRegister 4 pop push r:4 trace
+    )"),
+              "kept\nNaN\nundefined\nundefined\n4\nundefined");
 }
 
 TEST_F(BadCode, UnbalancedStacksStayInsideTheirFunction) {

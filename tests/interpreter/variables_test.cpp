@@ -86,6 +86,19 @@ TEST_F(Variables, WithBlocksSearchTheirObjectFirst) {
         push "done" trace
     )"),
               "object x\nclip x\nchanged\nundefined\nnew\ndone");
+    // A jump out of the block leaves it too.
+    EXPECT_EQ(run(R"(
+        push "x", "clip x" setVariable
+        push "x", "object x", 1 initObject
+        with {
+          push "x" getVariable trace
+          jump after
+        }
+        push "skipped" trace
+        after:
+        push "x" getVariable trace
+    )"),
+              "object x\nclip x");
 }
 
 TEST_F(Variables, SixteenScopeEntriesAtMost) {

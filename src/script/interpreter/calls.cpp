@@ -130,6 +130,12 @@ ActionContext* ActionInterpreter::openCall(ScriptObject* function, FunctionBody*
     }
     FunctionTemplate* t = body->function;
     CompiledCode* code = t->code ? t->code : templateCode(engine_, t);
+    // The code was decoded for the function's registers: without them it cannot run.
+    ScriptValue* registers = nullptr;
+    if (t->form2 && t->registerCount) {
+        registers = registerStack_.take(t->registerCount);
+        if (!registers) return nullptr;
+    }
     ActionContext* caller = top_;
     ActionContext* context = newContext();
     context->code = code;  // kept alive by the template of the running function
@@ -159,12 +165,12 @@ ActionContext* ActionInterpreter::openCall(ScriptObject* function, FunctionBody*
     }
     context->scope[context->scopeCount++].kind = kScopeActivation;
     if (t->form2) {
-        context->registers = registerStack_.take(t->registerCount);
-        context->registerCount = context->registers ? t->registerCount : 0;
-        context->ownsRegisters = context->registers != nullptr;
+        context->registers = registers;
+        context->registerCount = registers ? t->registerCount : 0;
+        context->ownsRegisters = registers != nullptr;
     } else {
         context->registers = globalRegisters_;
-        context->registerCount = 4;
+        context->registerCount = kGlobalRegisterCount;
     }
     context->stackBase = stack_.size();
     pushContext(context);
@@ -229,6 +235,10 @@ ActionContext* ActionInterpreter::enterLightCall(ScriptObject* function, Functio
     CompiledCode* code = t->code ? t->code : templateCode(engine_, body->function);
     ScriptValue* registers = t->registerCount ? registerStack_.take(t->registerCount) : nullptr;
     const uint32_t count = registers ? t->registerCount : 0;
+    if (count < t->registerCount) {  // out of memory: the code was decoded for its registers
+        stack_.cutTo(base);
+        return nullptr;
+    }
     if (count) {
         uint32_t next = 1;
         if (t->flags & kFunctionPreloadThis) {

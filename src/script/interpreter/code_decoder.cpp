@@ -98,8 +98,8 @@ Insn makeInsn(uint8_t op, uint32_t offset, uint16_t a = 0) {
 
 class Decoder {
 public:
-    Decoder(ScriptEngine& engine, const uint8_t* bytes, uint32_t length, int version)
-        : engine_(engine), bytes_(bytes), length_(length), legacy_(version <= 5) {
+    Decoder(ScriptEngine& engine, const uint8_t* bytes, uint32_t length, int version, uint32_t registerCount)
+        : engine_(engine), bytes_(bytes), length_(length), legacy_(version <= 5), registerCount_(registerCount) {
         code_ = new CompiledCode();
         code_->version = version;
         code_->length = length;
@@ -196,6 +196,11 @@ private:
                 break;
             case opStoreRegister:
                 insn.a = static_cast<uint16_t>(in.u8());
+                if (insn.a >= registerCount_) {
+                    // No such register: the value stays on the stack, as after any store.
+                    insn.op = kOpNop;
+                    break;
+                }
                 if (end < length_ && bytes_[end] == opPop) {
                     // The store takes the value off the stack and the pop is skipped.
                     insn.op = kOpStoreRegisterPop;
@@ -365,6 +370,7 @@ private:
                     }
                     item.a = static_cast<uint16_t>(in.u8());
                     item.op = type == kPushRegister ? kOpPushRegister : type == kPushBoolean ? kOpPushBoolean : kOpPushPool;
+                    if (type == kPushRegister && item.a >= registerCount_) item.op = kOpPushUndefined;
                     if (type == kPushBoolean) item.a = item.a != 0;
                     break;
                 case kPushDouble: {
@@ -527,9 +533,16 @@ private:
                 fast.flags |= kInsnThenJump;
                 length = 5;
             }
-        } else if (second->op == kOpPushPool && third->op == opGetMember) {
+        } else if ((second->op == kOpPushPool || second->op == kOpPushRegister) && third->op == opGetMember) {
             fast.op = kOpFastGetMember;
+            if (second->op == kOpPushRegister) fast.flags |= kInsnSecondRegister;
             length = 3;
+        } else if ((second->op == kOpPushPool || second->op == kOpPushRegister) && third->op == kOpPushRegister &&
+                   at(3) && at(3)->op == opSetMember) {
+            fast.op = kOpFastSetMember;
+            if (second->op == kOpPushRegister) fast.flags |= kInsnSecondRegister;
+            fast.u.fast.reg = static_cast<uint8_t>(third->a);
+            length = 4;
         } else if (second->op == kOpPushNumber || second->op == kOpPushRegister) {
             if (second->op == kOpPushRegister) fast.flags |= kInsnSecondRegister;
             fast.u.fast.op = third->op;
@@ -636,12 +649,23 @@ private:
             t.endIndex = resolve(t.finallyEnd);
         }
         for (WithInfo& w : code_->withs) w.endIndex = resolve(w.end);
+        if (code_->tries.empty() && code_->withs.empty()) return;
+        // Ranges can be left only where control jumps or crosses a range boundary.
+        for (const Pending& p : pending) out[resolve(p.offset)].flags |= kInsnRegionCheck;
+        for (size_t i = 1; i < out.size(); ++i) {
+            if (boundaryWithin(out[i - 1].offset, out[i].offset)) out[i].flags |= kInsnRegionCheck;
+        }
+        for (const TryInfo& t : code_->tries) {
+            for (uint32_t index : {t.catchIndex, t.finallyIndex, t.endIndex}) out[index].flags |= kInsnRegionCheck;
+        }
+        for (const WithInfo& w : code_->withs) out[w.endIndex].flags |= kInsnRegionCheck;
     }
 
     ScriptEngine& engine_;
     const uint8_t* bytes_;
     uint32_t length_;
     bool legacy_;
+    uint32_t registerCount_;
     CompiledCode* code_;
     std::vector<bool> seen_;
     std::vector<uint32_t> worklist_;
@@ -651,8 +675,9 @@ private:
 
 }  // namespace
 
-CompiledCode* compileCode(ScriptEngine& engine, const uint8_t* bytes, uint32_t length, int version) {
-    return Decoder(engine, bytes, length, version).run();
+CompiledCode* compileCode(ScriptEngine& engine, const uint8_t* bytes, uint32_t length, int version,
+                          uint32_t registerCount) {
+    return Decoder(engine, bytes, length, version, registerCount).run();
 }
 
 void retainCode(CompiledCode* code) {
@@ -679,7 +704,7 @@ void releaseTemplate(FunctionTemplate* function) {
 CompiledCode* templateCode(ScriptEngine& engine, FunctionTemplate* function) {
     if (!function->code) {
         function->code = compileCode(engine, function->body.data(), static_cast<uint32_t>(function->body.size()),
-                                     function->version);
+                                     function->version, function->form2 ? function->registerCount : kGlobalRegisterCount);
     }
     return function->code;
 }

@@ -38,10 +38,12 @@ enum DecodedOp : uint8_t {
     kOpFastCompare = 0x78,    // register with register or number, then the comparison after them
     kOpFastArithmetic = 0x79, // register with register or number, pushed or stored
     kOpFastIncrement = 0x7a,  // register plus or minus one, stored
-    kOpFastGetMember = 0x7b,  // member of the object in a register, name from the pool
+    kOpFastGetMember = 0x7b,  // member of the object in a register, name from the pool or a register
     kOpFastCall = 0x7c,       // argument count and function name from the instructions after it;
                               // u.fast.target: its entry in variableCaches
     kOpFastCallMethod = 0x7d, // argument count, receiver register and method name likewise
+    kOpFastSetMember = 0x7e,  // object, name (pool or register) and value from the pushes before
+                              // a setMember; u.fast.reg: the value's register
 };
 
 // Instruction flags.
@@ -50,6 +52,9 @@ constexpr uint8_t kInsnBranch = 0x04;        // comparison: a fused opIf branche
 constexpr uint8_t kInsnSecondRegister = 0x08;  // fast path: the second operand is a register
 constexpr uint8_t kInsnStore = 0x10;         // fast path: the result goes to a register
 constexpr uint8_t kInsnThenJump = 0x20;      // fast increment: the jump after it is taken too
+// Code with try or with ranges: control may arrive here from outside the running range
+// (a jump target, or the first instruction past a range boundary), so it is checked.
+constexpr uint8_t kInsnRegionCheck = 0x80;
 
 struct Insn {
     uint8_t op;
@@ -131,15 +136,23 @@ struct CompiledCode {
     std::vector<VariableCache> variableCaches;  // one per fast call of a function by name
 };
 
-// Decodes a block of code of a movie of the given version. Never fails: bad code
-// decodes to instructions that stop where the fetch loop would stop.
-CompiledCode* compileCode(ScriptEngine& engine, const uint8_t* bytes, uint32_t length, int version);
+// The registers of block code and of functions of the first form: the four global ones.
+constexpr uint32_t kGlobalRegisterCount = 4;
+
+// Decodes a block of code of a movie of the given version, to run with registerCount
+// registers. Never fails: bad code decodes to instructions that stop where the fetch loop
+// would stop. Register numbers are checked here: reading a register the code does not have
+// pushes undefined and storing into one does nothing, so every register operand left in
+// the instructions is below registerCount.
+CompiledCode* compileCode(ScriptEngine& engine, const uint8_t* bytes, uint32_t length, int version,
+                          uint32_t registerCount = kGlobalRegisterCount);
 
 void retainCode(CompiledCode* code);
 void releaseCode(CompiledCode* code);
 void retainTemplate(FunctionTemplate* function);
 void releaseTemplate(FunctionTemplate* function);
-// The decoded body of a function, made on first use.
+// The decoded body of a function, made on first use; it runs with the function's own
+// registers (second form) or the global ones.
 CompiledCode* templateCode(ScriptEngine& engine, FunctionTemplate* function);
 
 }  // namespace vexa

@@ -70,13 +70,13 @@ inline PropertySlot* elementSlot(const ScriptEngine& engine, const ScriptObject*
 
 // The numbers of a fast compare or arithmetic instruction: its first register and its
 // second register or constant; false when one is not a number (the plain code runs).
-inline bool numericOperands(const ScriptValue* regs, uint32_t regCount, const Insn* insn, double& a, double& b) {
+inline bool numericOperands(const ScriptValue* regs, const Insn* insn, double& a, double& b) {
     uint32_t first = insn->a & 0xFF;
-    if (first >= regCount || !regs[first].isNumber()) return false;
+    if (!regs[first].isNumber()) return false;
     a = regs[first].asNumber();
     if (insn->flags & kInsnSecondRegister) {
         uint32_t second = insn->a >> 8;
-        if (second >= regCount || !regs[second].isNumber()) return false;
+        if (!regs[second].isNumber()) return false;
         b = regs[second].asNumber();
     } else {
         b = insn[2].u.number;
@@ -106,6 +106,37 @@ Compared compareValues(ScriptEngine& engine, uint8_t op, int version, ScriptValu
 
 }  // namespace
 
+// What getMember reads without running script, for a name that is a string or a number:
+// a plain, visible own property or array element; null when the general lookup decides.
+inline const ScriptValue* ActionInterpreter::ownValueInPlace(ScriptObject* object, ScriptValue& name) {
+    if (PropertySlot* element = elementSlot(engine_, object, name)) {
+        if (element->accessor || !visibleToVersion(element->flags, engine_.running.codeVersion)) return nullptr;
+        return &element->value;
+    }
+    NameAtom* atom = memberName(name);
+    return atom ? plainOwnValue(object, atom) : nullptr;
+}
+
+// What setMember stores without running script, for a name that is a string or a number:
+// an existing writable array element below the length, a new array element, or a plain own
+// property; false when the general assignment must run.
+inline bool ActionInterpreter::storeInPlace(ScriptObject* object, ScriptValue& name, const ScriptValue& value) {
+    if (object->classKind == kClassArray) {
+        PropertySlot* element = elementSlot(engine_, object, name);
+        if (element && !element->accessor && !(element->flags & (kPropertyReadOnly | kPropertyHiddenFrom6)) &&
+            !object->watchTable && !object->clip && engine_.running.codeVersion > 5 &&
+            name.asNumber() < object->cachedLength) {
+            element->value = value;
+            return true;
+        }
+        if (element || !name.isNumber()) return false;
+        NameAtom* atom = memberName(name);
+        return atom && addArrayElement(engine_, object, atom, value);
+    }
+    NameAtom* atom = memberName(name);
+    return atom && storePlainOwnValue(object, atom, value);
+}
+
 void ActionInterpreter::execute(uint32_t entryDepth) {
     static const void* const kHandlers[256] = {
         &&op_end, &&op_nop, &&op_jump, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 00
@@ -123,7 +154,7 @@ void ActionInterpreter::execute(uint32_t entryDepth) {
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_compare, &&op_compare,  // 60
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 68
         &&op_pushString, &&op_pushNumber, &&op_pushNull, &&op_pushUndefined, &&op_pushRegister, &&op_pushBoolean, &&op_pushPool, &&op_storeRegisterPop,  // 70
-        &&op_fastCompare, &&op_fastArithmetic, &&op_fastIncrement, &&op_fastGetMember, &&op_fastCall, &&op_fastCallMethod, &&op_general, &&op_general,  // 78
+        &&op_fastCompare, &&op_fastArithmetic, &&op_fastIncrement, &&op_fastGetMember, &&op_fastCall, &&op_fastCallMethod, &&op_fastSetMember, &&op_general,  // 78
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_storeRegister,  // 80
         &&op_constantPool, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_try,  // 88
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_with, &&op_general, &&op_general, &&op_general,  // 90
@@ -149,37 +180,33 @@ void ActionInterpreter::execute(uint32_t entryDepth) {
     const Insn* in;
     std::vector<ScriptValue> args;  // arguments of calls made by this loop
     uint32_t ticks = counter_;  // instructions left until the next time-out test
-    // The running context's registers and how its code is dispatched, kept at hand.
-    ScriptValue* regs = ctx->registers;
-    uint32_t regCount = ctx->registerCount;
-    bool ranges = !ctx->code->tries.empty() || !ctx->code->withs.empty();
+    ScriptValue* regs = ctx->registers;  // the running context's registers, kept at hand
 
-// The running context's register n, or null when it has no such register.
-#define REGISTER_AT(n) ((n) < regCount ? &regs[n] : nullptr)
-// Switches to another context: its registers and whether it has try or with ranges.
-#define ENTER(context)                                                                   \
-    do {                                                                                 \
-        ctx = (context);                                                                 \
-        regs = ctx->registers;                                                           \
-        regCount = ctx->registerCount;                                                   \
-        ranges = !ctx->code->tries.empty() || !ctx->code->withs.empty();                 \
+// The running context's register n (the decoder let through only registers it has).
+#define REGISTER_AT(n) (&regs[n])
+// Switches to another context.
+#define ENTER(context)           \
+    do {                         \
+        ctx = (context);         \
+        regs = ctx->registers;   \
     } while (0)
 
 // Before each instruction: the abort flag and a throw on its way, then the with and try
-// ranges, and every 65536 instructions the time-out. FAST_DISPATCH follows instructions
-// that run no script, so they cannot abort or throw.
-#define FAST_DISPATCH()                                     \
-    do {                                                    \
-        in = ip;                                            \
-        if (VEXA_UNLIKELY(--ticks == 0)) goto checks;       \
-        if (VEXA_UNLIKELY(ranges)) goto range_check;        \
-        goto* kHandlers[in->op];                            \
+// ranges where the decoder marked that they may have been left, and every 65536
+// instructions the time-out. FAST_DISPATCH follows instructions that run no script, so
+// they cannot abort or throw.
+#define FAST_DISPATCH()                                                    \
+    do {                                                                   \
+        in = ip;                                                           \
+        if (VEXA_UNLIKELY(--ticks == 0)) goto checks;                      \
+        if (VEXA_UNLIKELY(in->flags & kInsnRegionCheck)) goto range_check; \
+        goto* kHandlers[in->op];                                           \
     } while (0)
 #define DISPATCH()                                                                 \
     do {                                                                           \
         in = ip;                                                                   \
         if (VEXA_UNLIKELY(engine.abort | throwing_ | (--ticks == 0))) goto checks; \
-        if (VEXA_UNLIKELY(ranges)) goto range_check;                               \
+        if (VEXA_UNLIKELY(in->flags & kInsnRegionCheck)) goto range_check;         \
         goto* kHandlers[in->op];                                                   \
     } while (0)
 // After an instruction that may have opened or closed a context.
@@ -218,7 +245,7 @@ checks:
         ticks = limits.checkInterval ? limits.checkInterval : 1;
         if (engine.abort) goto checks;
     }
-    if (ranges) goto range_check;
+    goto range_check;
     goto* kHandlers[in->op];
 
     // --- pushes ---
@@ -282,7 +309,7 @@ op_fastCompare:
     do {
         ip = in + 1;
         double a, b;
-        if (!numericOperands(regs, regCount, in, a, b)) break;
+        if (!numericOperands(regs, in, a, b)) break;
         if (std::isnan(a) || std::isnan(b)) break;
         bool result = in->u.fast.op == opGreater ? b < a
                       : (in->u.fast.op == opLess || in->u.fast.op == opLess2) ? a < b
@@ -301,7 +328,7 @@ op_fastArithmetic:
     do {
         ip = in + 1;
         double a, b;
-        if (!numericOperands(regs, regCount, in, a, b)) break;
+        if (!numericOperands(regs, in, a, b)) break;
         double r = in->u.fast.op == opSubtract ? a - b : in->u.fast.op == opMultiply ? a * b : a + b;
         if (in->flags & kInsnStore) {
             if (ScriptValue* target = REGISTER_AT(in->u.fast.reg)) target->setNumber(r);
@@ -327,9 +354,19 @@ op_fastGetMember:
     do {
         ScriptValue* x = REGISTER_AT(in->a & 0xFF);
         ip = in + 1;
+        if (!x || !x->isObject()) break;
+        if (in->flags & kInsnSecondRegister) {  // a name held in a register: only what runs no script
+            ScriptValue* nameValue = REGISTER_AT(in->a >> 8);
+            if (!nameValue || !(nameValue->isString() || nameValue->isNumber())) break;
+            const ScriptValue* own = ownValueInPlace(x->asObject(), *nameValue);
+            if (!own) break;
+            stack.push(*own);
+            ip = in + 1 + in->u.fast.length;
+            FAST_DISPATCH();
+        }
         ConstantPool* pool = ctx->pool;
         uint32_t index = in[2].a;
-        if (!x || !x->isObject() || !pool || index >= pool->values.size()) break;
+        if (!pool || index >= pool->values.size()) break;
         const ScriptValue& name = poolEntry(engine, pool, index);
         NameAtom* atom = name.isString() && name.stringBody() ? name.stringBody()->atom : nullptr;
         if (!atom) break;
@@ -344,6 +381,26 @@ op_fastGetMember:
         break;
     } while (0);
     DISPATCH();
+
+op_fastSetMember:
+    do {
+        ScriptValue* x = REGISTER_AT(in->a & 0xFF);
+        ScriptValue* value = REGISTER_AT(in->u.fast.reg);
+        ip = in + 1;
+        if (!x || !x->isObject() || !value) break;
+        ScriptValue* name;
+        if (in->flags & kInsnSecondRegister) {
+            name = REGISTER_AT(in->a >> 8);
+        } else {
+            ConstantPool* pool = ctx->pool;
+            uint32_t index = in[2].a;
+            name = pool && index < pool->values.size() ? &pool->values[index] : nullptr;
+        }
+        if (!name || !(name->isString() || name->isNumber())) break;
+        if (!storeInPlace(x->asObject(), *name, *value)) break;
+        ip = in + 1 + in->u.fast.length;
+    } while (0);
+    FAST_DISPATCH();  // stored in place (no script ran), or the plain pushes follow
 
     // --- control ---
 op_nop:
@@ -622,16 +679,7 @@ op_getMember:
         if (stack.available() >= 2 && stack.fromTop(1).isObject() &&
             (stack.fromTop(0).isString() || stack.fromTop(0).isNumber())) {
             ScriptObject* object = stack.fromTop(1).asObject();
-            const ScriptValue* own = nullptr;
-            PropertySlot* element = elementSlot(engine, object, stack.fromTop(0));
-            if (element) {
-                if (!element->accessor && visibleToVersion(element->flags, engine.running.codeVersion)) {
-                    own = &element->value;
-                }
-            } else if (NameAtom* atom = memberName(stack.fromTop(0))) {
-                own = plainOwnValue(object, atom);
-            }
-            if (own) {
+            if (const ScriptValue* own = ownValueInPlace(object, stack.fromTop(0))) {
                 stack.fromTop(1) = *own;
                 stack.drop();
                 ip = in + 1;
@@ -666,25 +714,7 @@ op_setMember:
         // the value straight off the stack; nothing here runs script.
         if (stack.available() >= 3 && stack.fromTop(2).isObject() &&
             (stack.fromTop(1).isString() || stack.fromTop(1).isNumber())) {
-            ScriptObject* object = stack.fromTop(2).asObject();
-            ScriptValue& value = stack.fromTop(0);
-            bool stored = false;
-            if (object->classKind == kClassArray) {
-                PropertySlot* element = elementSlot(engine, object, stack.fromTop(1));
-                if (element && !element->accessor && !(element->flags & (kPropertyReadOnly | kPropertyHiddenFrom6)) &&
-                    !object->watchTable &&
-                    !object->clip && engine.running.codeVersion > 5 &&
-                    stack.fromTop(1).asNumber() < object->cachedLength) {
-                    element->value = std::move(value);
-                    stored = true;
-                } else if (!element && stack.fromTop(1).isNumber()) {
-                    NameAtom* atom = memberName(stack.fromTop(1));
-                    stored = atom && addArrayElement(engine, object, atom, value);
-                }
-            } else if (NameAtom* atom = memberName(stack.fromTop(1))) {
-                stored = storePlainOwnValue(object, atom, value);
-            }
-            if (stored) {
+            if (storeInPlace(stack.fromTop(2).asObject(), stack.fromTop(1), stack.fromTop(0))) {
                 stack.cutTo(stack.size() - 3);
                 ip = in + 1;
                 FAST_DISPATCH();  // ran no script

@@ -166,7 +166,7 @@ void ActionInterpreter::runBlock(CompiledCode* code, ActionMovie* movie, const S
     if (!target.isUndefined()) context->scope[context->scopeCount++].object = target;
     context->scope[context->scopeCount++].kind = kScopeActivation;
     context->registers = globalRegisters_;
-    context->registerCount = 4;
+    context->registerCount = kGlobalRegisterCount;
     context->stackBase = stack_.size();
     pushContext(context);
     setLocal(context, engine_.names.thisName, target);

@@ -168,6 +168,8 @@ private:
     NameAtom* cacheIndexAtom(uint32_t index);
     inline const ScriptValue* plainOwnValue(ScriptObject* object, NameAtom* name);
     inline bool storePlainOwnValue(ScriptObject* object, NameAtom* name, const ScriptValue& value);
+    inline const ScriptValue* ownValueInPlace(ScriptObject* object, ScriptValue& name);
+    inline bool storeInPlace(ScriptObject* object, ScriptValue& name, const ScriptValue& value);
     static constexpr uint32_t kIndexAtoms = 1u << 17;
 
     // --- variables and scopes (scopes.cpp) ---
@@ -202,7 +204,7 @@ private:
     CoreObjects core_;
     ValueStack stack_;
     RegisterStack registerStack_;
-    ScriptValue globalRegisters_[4];
+    ScriptValue globalRegisters_[kGlobalRegisterCount];
     ActionQueues queues_;
     ActionSource* source_ = &queues_;
     ActionContext* top_ = nullptr;

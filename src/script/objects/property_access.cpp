@@ -272,9 +272,14 @@ void setMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, const
 
 bool addArrayElement(ScriptEngine& engine, ScriptObject* array, NameAtom* name, const ScriptValue& value) {
     if (array->classKind != kClassArray || array->watchTable || array->clip || engine.running.codeVersion <= 5 ||
-        !name->isArrayIndex() || name->index < 0 || findOwnSlot(engine, array, name)) {
+        !name->isArrayIndex() || name->index < 0) {
         return false;
     }
+    // While no index slot lives outside the element table, the table tells that the index is new.
+    const uint32_t index = static_cast<uint32_t>(name->index);
+    const bool absent = !engine.clips && array->elements && array->strayElements == 0 &&
+                        (index >= array->elementCapacity || !array->elements[index]);
+    if (!absent && findOwnSlot(engine, array, name)) return false;
     // The same steps as setMember takes, minus the ones these conditions rule out.
     ScriptObject* proto = nextPrototype(engine, array);
     for (int step = 1; proto; ++step) {
@@ -284,8 +289,9 @@ bool addArrayElement(ScriptEngine& engine, ScriptObject* array, NameAtom* name, 
     if (name->index >= array->cachedLength) {
         writeArrayLength(engine, array, name->index == INT32_MAX ? INT32_MAX : name->index + 1);
     }
+    // A new slot has no flags to clear, and index names are no handler names.
     PropertySlot* slot = addSlot(engine, array, name, 0);
-    if (slot) storeIntoSlot(engine, array, slot, name, value, 0);
+    if (slot) slot->value = value;
     return true;
 }
 

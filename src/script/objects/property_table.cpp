@@ -187,6 +187,7 @@ PropertySlot* addSlot(ScriptEngine& engine, ScriptObject* object, NameAtom* name
             rebuildIndex(object, (object->bucketMask + 1) * 2);
         }
     }
+    if (name->isArrayIndex()) return slot;  // not one of the special names
     const PlayerAtoms& names = engine.names;
     bool exact = engine.running.isCurrentMovieV7;
     if (namesEqual(name, names.proto, exact)) object->protoSlot = slot;
