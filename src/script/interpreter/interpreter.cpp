@@ -215,12 +215,8 @@ void ActionInterpreter::popContext() {
     if (function) releaseInternal(function);
 }
 
-bool ActionInterpreter::returnFromLight(ScriptValue& result) {
+void ActionInterpreter::returnFromLight(ScriptValue& result) {
     ActionContext* context = top_;
-    if (!context->light || context->activation || context->scopeCount != 1 || !context->handlers.empty() ||
-        !context->ownTarget.isUndefined()) {
-        return false;
-    }
     ActionContext* caller = context->caller;
     stack_.cutTo(context->stackBase);
     if (context->ownsRegisters) registerStack_.give(context->registers, context->registerCount);
@@ -242,7 +238,6 @@ bool ActionInterpreter::returnFromLight(ScriptValue& result) {
     freeContexts_ = context;
     stack_.push(std::move(result));
     releaseInternal(function);
-    return true;
 }
 
 void ActionInterpreter::unwindTo(uint32_t depth) {

@@ -95,9 +95,13 @@ private:
     ActionContext* newContext();
     void pushContext(ActionContext* context);
     void popContext();
-    // The return of a light function context that holds nothing else: the result goes on
-    // the caller's stack. False when the context needs the general way.
-    bool returnFromLight(ScriptValue& result);
+    // The return of a light function context that holds nothing else (returnsLight): the
+    // result goes on the caller's stack.
+    void returnFromLight(ScriptValue& result);
+    static bool returnsLight(const ActionContext* context) {
+        return context->light && !context->boundary && !context->activation && context->scopeCount == 1 &&
+               context->handlers.empty() && context->ownTarget.isUndefined();
+    }
     // Finds a name along the scope chain when only plain properties are met on the way
     // (no getters, __resolve or clip names, so nothing runs): the value and the scope
     // object it was found through. Null when the general lookup must decide.
@@ -106,6 +110,13 @@ private:
     const ScriptValue* quickMember(ScriptObject* object, NameAtom* name, bool& decided);
     void enterContext(ActionContext* context);
     void execute(uint32_t entryDepth);
+    // Where the fast loop stopped: before `at`, or (slow) at `at`, which it started but
+    // which needs the fetch loop from its start.
+    struct FastStop {
+        const Insn* at;
+        bool slow;
+    };
+    FastStop runFast(const Insn* start, uint32_t& ticksLeft);
     // The opcodes the loop does not handle itself (none of them changes the running
     // context); gives the next instruction.
     const Insn* generalOpcode(ActionContext* context, const Insn* in);

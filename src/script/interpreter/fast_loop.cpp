@@ -1,0 +1,353 @@
+// The fast loop: the instructions that cannot run script (pushes, registers, jumps,
+// numeric arithmetic and comparisons, plain member reads and writes, calls of light
+// functions found through plain properties and their returns) in a function of their own, small enough that the instruction pointer, the registers and the time-out
+// count stay in machine registers. It runs from an instruction the fetch loop has
+// checked and stops before an instruction the fetch loop must run, before one the
+// decoder marked for a range check, and when the time-out count runs out; an
+// instruction it started but that needs script it hands back to be run whole.
+#include <cmath>
+
+#include "script/interpreter/action_opcodes.h"
+#include "script/interpreter/constant_pool.h"
+#include "script/interpreter/quick_paths.h"
+#include "script/interpreter/value_opcodes.h"
+#include "script/values/conversions.h"
+#include "script/values/string_values.h"
+
+namespace vexa {
+
+ActionInterpreter::FastStop ActionInterpreter::runFast(const Insn* start, uint32_t& ticksLeft) {
+    static const void* const kFast[256] = {
+        &&op_return, &&op_nop, &&op_jump, &&stop, &&stop, &&stop, &&stop, &&stop,  // 00
+        &&stop, &&stop, &&op_arithmetic, &&op_arithmetic, &&op_arithmetic, &&op_arithmetic, &&op_compare, &&op_compare,  // 08
+        &&stop, &&stop, &&op_not, &&stop, &&stop, &&stop, &&stop, &&op_pop,  // 10
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 18
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 20
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 28
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 30
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&op_return, &&op_arithmetic,  // 38
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&op_add2,  // 40
+        &&op_compare, &&op_compare, &&stop, &&stop, &&op_pushDuplicate, &&stop, &&op_getMember, &&op_setMember,  // 48
+        &&op_increment, &&op_increment, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 50
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 58
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&op_compare, &&op_compare,  // 60
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 68
+        &&op_pushString, &&op_pushNumber, &&op_pushNull, &&op_pushUndefined, &&op_pushRegister, &&op_pushBoolean, &&op_pushPool, &&op_storeRegisterPop,  // 70
+        &&op_fastCompare, &&op_fastArithmetic, &&op_fastIncrement, &&op_fastGetMember, &&op_fastCall, &&op_fastCall, &&op_fastSetMember, &&stop,  // 78
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&op_storeRegister,  // 80
+        &&op_constantPool, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 88
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 90
+        &&stop, &&op_jump, &&stop, &&stop, &&stop, &&op_if, &&stop, &&stop,  // 98
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // a0
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // a8
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // b0
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // b8
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // c0
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // c8
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // d0
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // d8
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // e0
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // e8
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // f0
+        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // f8
+    };
+
+    ValueStack& stack = stack_;
+    ActionContext* ctx = top_;  // light calls and returns change it
+    ScriptValue* regs = ctx->registers;
+    uint32_t ticks = ticksLeft;
+    const Insn* in = start;
+
+// Goes on with the instruction at `to`, or stops before it (giving back its tick) when the
+// time-out count runs out or the decoder marked it for a range check.
+#define NEXT(to)                                                                        \
+    do {                                                                                \
+        in = (to);                                                                      \
+        if (VEXA_UNLIKELY(--ticks == 0 || (in->flags & kInsnRegionCheck))) goto stop;   \
+        goto* kFast[in->op];                                                            \
+    } while (0)
+// The instruction needs what only the fetch loop does: it runs there from its start.
+#define SLOW() goto slow
+
+    goto* kFast[in->op];  // the first instruction passed the fetch loop's checks
+
+stop:
+    ticksLeft = ticks + 1;
+    return {in, false};
+slow:
+    ticksLeft = ticks;
+    return {in, true};
+
+    // --- pushes and registers ---
+op_pushRegister:
+    stack.push(regs[in->a]);
+    NEXT(in + 1);
+op_pushNumber:
+    stack.pushNumber(in->u.number);
+    NEXT(in + 1);
+op_pushPool:
+    stack.push(poolEntry(engine_, ctx->pool, in->a));
+    NEXT(in + 1);
+op_pushString:
+    stack.push(ctx->code->literals[in->u.index]);
+    NEXT(in + 1);
+op_pushNull:
+    stack.push(ScriptValue::null());
+    NEXT(in + 1);
+op_pushUndefined:
+    stack.push(ScriptValue());
+    NEXT(in + 1);
+op_pushBoolean:
+    stack.pushBoolean(in->a != 0);
+    NEXT(in + 1);
+op_pushDuplicate:
+    if (stack.available()) stack.push(ScriptValue(stack.fromTop(0)));
+    else stack.push(ScriptValue());
+    NEXT(in + 1);
+op_storeRegisterPop:
+    regs[in->a] = stack.pop();
+    NEXT(in + 2);
+op_storeRegister:
+    regs[in->a] = stack.available() ? stack.fromTop(0) : ScriptValue();
+    NEXT(in + 1);
+op_pop:
+    stack.drop();
+    NEXT(in + 1);
+op_constantPool:
+    ctx->pool = ctx->code->pools[in->u.index];
+    NEXT(in + 1);
+
+    // --- control ---
+op_nop:
+    NEXT(in + 1);
+op_jump:
+    NEXT(in + in->u.target);
+op_if: {
+    bool taken;
+    {
+        ScriptValue condition = stack.pop();  // let go before the computed jump
+        taken = condition.isBoolean() ? condition.asBoolean() : toBoolean(engine_, condition);
+    }
+    NEXT(taken ? in + in->u.target : in + 1);
+}
+
+    // --- register fast paths: when an operand is not a number the plain code follows ---
+op_fastCompare: {
+    double a, b;
+    if (!quick::numericOperands(regs, in, a, b) || std::isnan(a) || std::isnan(b)) NEXT(in + 1);
+    const uint8_t op = in->u.fast.op;
+    bool result = op == opGreater ? b < a : (op == opLess || op == opLess2) ? a < b : a == b;
+    if (in->flags & kInsnInvert) result = !result;
+    if (in->flags & kInsnBranch) NEXT(result ? in + in->u.fast.target : in + 1 + in->u.fast.length);
+    stack.pushBoolean(result);
+    NEXT(in + 1 + in->u.fast.length);
+}
+op_fastArithmetic: {
+    double a, b;
+    if (!quick::numericOperands(regs, in, a, b)) NEXT(in + 1);
+    const uint8_t op = in->u.fast.op;
+    double r = op == opSubtract ? a - b : op == opMultiply ? a * b : a + b;
+    if (in->flags & kInsnStore) regs[in->u.fast.reg].setNumber(r);
+    else stack.pushNumber(r);
+    NEXT(in + 1 + in->u.fast.length);
+}
+op_fastIncrement: {
+    const ScriptValue& x = regs[in->a & 0xFF];
+    if (!x.isNumber()) NEXT(in + 1);
+    regs[in->u.fast.reg].setNumber(x.asNumber() + (in->u.fast.op == opDecrement ? -1 : 1));
+    NEXT((in->flags & kInsnThenJump) ? in + in->u.fast.target : in + 1 + in->u.fast.length);
+}
+op_fastGetMember: {
+    ScriptValue& object = regs[in->a & 0xFF];
+    if (!object.isObject()) NEXT(in + 1);
+    const ScriptValue* own;
+    if (in->flags & kInsnSecondRegister) {
+        ScriptValue& name = regs[in->a >> 8];
+        if (!(name.isString() || name.isNumber())) NEXT(in + 1);
+        own = ownValueInPlace(object.asObject(), name);
+        if (!own) NEXT(in + 1);
+    } else {
+        ConstantPool* pool = ctx->pool;
+        uint32_t index = in[2].a;
+        if (!pool || index >= pool->values.size()) NEXT(in + 1);
+        const ScriptValue& name = poolEntry(engine_, pool, index);
+        NameAtom* atom = name.isString() && name.stringBody() ? name.stringBody()->atom : nullptr;
+        if (!atom) NEXT(in + 1);
+        own = plainOwnValue(object.asObject(), atom);
+        if (!own) SLOW();  // a getter, a prototype or __resolve may answer
+    }
+    stack.push(*own);
+    NEXT(in + 1 + in->u.fast.length);
+}
+op_fastSetMember: {
+    ScriptValue& object = regs[in->a & 0xFF];
+    if (!object.isObject()) NEXT(in + 1);
+    ScriptValue* name;
+    if (in->flags & kInsnSecondRegister) {
+        name = &regs[in->a >> 8];
+    } else {
+        ConstantPool* pool = ctx->pool;
+        uint32_t index = in[2].a;
+        name = pool && index < pool->values.size() ? &pool->values[index] : nullptr;
+    }
+    if (!name || !(name->isString() || name->isNumber())) NEXT(in + 1);
+    if (!storeInPlace(object.asObject(), *name, regs[in->u.fast.reg])) NEXT(in + 1);
+    NEXT(in + 1 + in->u.fast.length);
+}
+
+    // --- light calls and returns ---
+op_fastCall: {
+    uint32_t count;
+    const Insn* nameInsn;
+    if (!quick::fastCallOperands(in, ctx->pool, count, nameInsn)) NEXT(in + 1);  // the plain records
+    const ScriptValue& nameValue = poolEntry(engine_, ctx->pool, nameInsn->a);
+    const uint8_t callOp = nameInsn[1].op;
+    NameAtom* atom = nameValue.isString() && nameValue.stringBody() ? nameValue.stringBody()->atom : nullptr;
+    if (!atom || count > stack.available() || (callOp != opCallFunction && callOp != opCallMethod)) SLOW();
+    ScriptValue* receiverRegister = in->op == kOpFastCallMethod ? &regs[in[2].a] : nullptr;
+    const ScriptValue* function = nullptr;
+    ScriptObject* foundIn = nullptr;
+    if (callOp == opCallFunction) {
+        // A light function's own context (no locals object, no with) finds names along its
+        // captured scope only; what was found there stays valid until the layout epoch moves.
+        const bool cacheable = ctx->light && !ctx->activation && ctx->scopeCount == 1 && !engine_.clips;
+        VariableCache& cache = ctx->code->variableCaches[in->u.fast.target];
+        if (cacheable && cache.epoch == engine_.layoutEpoch && cache.name.get() == atom &&
+            cache.captured == ctx->captured && cache.target == ctx->target) {
+            function = cache.value;
+            foundIn = cache.foundIn;
+        } else {
+            function = quickVariable(ctx, atom, foundIn);
+            if (function && cacheable) {
+                retainAtom(atom);
+                cache.name = AtomRef(atom);
+                cache.epoch = engine_.layoutEpoch;
+                cache.captured = ctx->captured;
+                cache.target = ctx->target;
+                cache.value = function;
+                cache.foundIn = foundIn;
+            }
+        }
+    } else if (receiverRegister->isObject() && receiverRegister->asObject()->classKind != kClassSuper) {
+        bool decided;
+        function = quickMember(receiverRegister->asObject(), atom, decided);
+    }
+    ScriptObject* callee = function && function->isObject() ? function->asObject() : nullptr;
+    FunctionBody* body = callee ? functionBody(callee) : nullptr;
+    const FunctionTemplate* t = body ? body->function : nullptr;
+    if (!t || !t->light || t->version < 6 || (t->flags & (kFunctionPreloadRoot | kFunctionPreloadParent))) SLOW();
+    const Insn* after = in + 1 + in->u.fast.length;
+    ctx->resumeAt = after;
+    ActionContext* context;
+    if (!(t->flags & kFunctionPreloadThis)) {
+        context = enterLightCall(callee, body, count, ScriptValue());
+    } else if (receiverRegister) {
+        context = enterLightCall(callee, body, count, *receiverRegister);  // caller registers never move
+    } else if (foundIn->classKind == kClassActivation) {
+        context = enterLightCall(callee, body, count, *ctx->target);
+    } else {
+        ScriptValue self = objectValue(engine_, foundIn);
+        context = enterLightCall(callee, body, count, self);
+    }
+    if (!context) {  // the recursion limit (abort) or no memory: undefined is the result
+        stack.push(ScriptValue());
+        in = after;
+        --ticks;  // stop gives back the tick of the instruction it stops before
+        goto stop;
+    }
+    ctx = context;
+    regs = ctx->registers;
+    NEXT(ctx->resumeAt);
+}
+op_return:
+    if (!returnsLight(ctx)) SLOW();
+    {
+        ScriptValue result;
+        if (in->op == opReturn) result = stack.pop();
+        returnFromLight(result);
+    }
+    ctx = top_;
+    regs = ctx->registers;
+    NEXT(ctx->resumeAt);
+
+    // --- plain instructions on numbers, strings and plain members ---
+op_compare: {
+    if (stack.available() < 2 || !stack.fromTop(0).isNumber() || !stack.fromTop(1).isNumber()) SLOW();
+    double y = stack.fromTop(0).asNumber();
+    double x = stack.fromTop(1).asNumber();
+    stack.drop();
+    stack.drop();
+    bool nan = std::isnan(x) || std::isnan(y);
+    quick::Compared result;
+    switch (in->op) {
+        case opLess2: result = nan ? quick::kUndefinedResult : x < y ? quick::kTrue : quick::kFalse; break;
+        case opGreater: result = nan ? quick::kUndefinedResult : y < x ? quick::kTrue : quick::kFalse; break;
+        case opLess: result = x < y ? quick::kTrue : quick::kFalse; break;
+        default: result = x == y ? quick::kTrue : quick::kFalse; break;
+    }
+    NEXT(quick::compareOutcome(result, in, stack));
+}
+op_not:
+    stack.pushBoolean(!toBoolean(engine_, stack.pop()));
+    NEXT(in + 1);
+op_arithmetic: {
+    if (stack.available() < 2 || !stack.fromTop(0).isNumber() || !stack.fromTop(1).isNumber() ||
+        (in->op == opDivide && ctx->legacyNumericMode && stack.fromTop(0).asNumber() == 0)) {
+        SLOW();
+    }
+    double b = stack.fromTop(0).asNumber();
+    ScriptValue& slot = stack.fromTop(1);
+    double a = slot.asNumber();
+    const uint8_t op = in->op;
+    slot.setNumber(op == opAdd        ? a + b
+                   : op == opSubtract ? a - b
+                   : op == opMultiply ? a * b
+                   : op == opDivide   ? divideNumbers(a, b)
+                                      : std::fmod(a, b));
+    stack.drop();
+    NEXT(in + 1);
+}
+op_add2: {
+    if (stack.available() < 2) SLOW();
+    ScriptValue& b = stack.fromTop(0);
+    ScriptValue& a = stack.fromTop(1);
+    if (a.isNumber() && b.isNumber()) {
+        a.setNumber(a.asNumber() + b.asNumber());
+    } else if (a.isString() && b.isString()) {
+        a = concatenate(engine_, a, b);
+    } else {
+        SLOW();  // conversions may call valueOf or toString
+    }
+    stack.drop();
+    NEXT(in + 1);
+}
+op_increment:
+    if (!stack.available() || !stack.fromTop(0).isNumber()) SLOW();
+    stack.fromTop(0).setNumber(stack.fromTop(0).asNumber() + (in->op == opIncrement ? 1 : -1));
+    NEXT(in + 1);
+op_getMember: {
+    // A plain own value replaces the receiver (held before the receiver is let go).
+    if (stack.available() < 2 || !stack.fromTop(1).isObject() ||
+        !(stack.fromTop(0).isString() || stack.fromTop(0).isNumber())) {
+        SLOW();
+    }
+    const ScriptValue* own = ownValueInPlace(stack.fromTop(1).asObject(), stack.fromTop(0));
+    if (!own) SLOW();
+    stack.fromTop(1) = *own;
+    stack.drop();
+    NEXT(in + 1);
+}
+op_setMember:
+    if (stack.available() < 3 || !stack.fromTop(2).isObject() ||
+        !(stack.fromTop(1).isString() || stack.fromTop(1).isNumber()) ||
+        !storeInPlace(stack.fromTop(2).asObject(), stack.fromTop(1), stack.fromTop(0))) {
+        SLOW();
+    }
+    stack.cutTo(stack.size() - 3);
+    NEXT(in + 1);
+
+#undef NEXT
+#undef SLOW
+}
+
+}  // namespace vexa

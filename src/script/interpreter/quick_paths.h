@@ -1,0 +1,133 @@
+// What the fast loop and the fetch loop share: member reads and writes that run no script,
+// the operands of the fused register instructions and the outcome of a fused comparison.
+// Included by the two loops only.
+#pragma once
+
+#include "script/interpreter/compiled_code.h"
+#include "script/interpreter/constant_pool.h"
+#include "script/interpreter/interpreter.h"
+#include "script/interpreter/value_stack.h"
+#include "script/objects/object_members.h"
+#include "script/objects/property_table.h"
+#include "script/script_engine.h"
+
+#define VEXA_UNLIKELY(x) __builtin_expect(!!(x), 0)
+
+namespace vexa {
+
+// A plain, visible own property: what getMember finds first, read directly.
+inline const ScriptValue* ActionInterpreter::plainOwnValue(ScriptObject* object, NameAtom* name) {
+    PropertySlot* slot = findOwnSlot(engine_, object, name);
+    if (slot && !slot->accessor && visibleToVersion(slot->flags, engine_.running.codeVersion)) return &slot->value;
+    return nullptr;
+}
+
+// The assignment setMember makes to a plain, writable, visible own property of an ordinary
+// object (no watchers, no array length, no clip, no handler name, not __proto__, code of
+// version 6 and up).
+inline bool ActionInterpreter::storePlainOwnValue(ScriptObject* object, NameAtom* name, const ScriptValue& value) {
+    if (object->classKind == kClassArray || object->watchTable || object->clip || name->handlerEvent >= 0 ||
+        engine_.running.codeVersion <= 5) {
+        return false;
+    }
+    PropertySlot* slot = findOwnSlot(engine_, object, name);
+    if (!slot || slot->accessor || (slot->flags & (kPropertyReadOnly | kPropertyHiddenFrom6)) ||
+        slot == object->protoSlot) {
+        return false;
+    }
+    slot->value = value;
+    return true;
+}
+
+namespace quick {
+
+// The element-table slot that an integer-valued number names on an array, read without
+// the name's atom; null when the table does not decide (then the general lookup runs).
+// Index names read the same under both name rules; clips keep their access check.
+inline PropertySlot* elementSlot(const ScriptEngine& engine, const ScriptObject* object, const ScriptValue& name) {
+    if (!object->elements || !name.isNumber() || engine.clips) return nullptr;
+    double x = name.asNumber();
+    if (!(x >= 0 && x < object->elementCapacity)) return nullptr;
+    uint32_t i = static_cast<uint32_t>(x);
+    if (static_cast<double>(i) != x) return nullptr;
+    return object->elements[i];
+}
+
+// The numbers of a fast compare or arithmetic instruction: its first register and its
+// second register or constant; false when one is not a number (the plain code runs).
+inline bool numericOperands(const ScriptValue* regs, const Insn* insn, double& a, double& b) {
+    uint32_t first = insn->a & 0xFF;
+    if (!regs[first].isNumber()) return false;
+    a = regs[first].asNumber();
+    if (insn->flags & kInsnSecondRegister) {
+        uint32_t second = insn->a >> 8;
+        if (!regs[second].isNumber()) return false;
+        b = regs[second].asNumber();
+    } else {
+        b = insn[2].u.number;
+    }
+    return true;
+}
+
+// Comparison outcome: false, true, or undefined (no fusion then).
+enum Compared { kFalse = 0, kTrue = 1, kUndefinedResult = 2 };
+
+// Where a fused comparison goes on: its result pushed, or the branch taken or not; an
+// undefined result is pushed as undefined and ends the fusion.
+inline const Insn* compareOutcome(Compared result, const Insn* in, ValueStack& stack) {
+    if (result == kUndefinedResult) {
+        stack.push(ScriptValue());
+        return in + 1;
+    }
+    bool value = (result == kTrue) != ((in->flags & kInsnInvert) != 0);
+    if (in->flags & kInsnBranch) return value ? in + in->u.target : in + 1 + in->a;
+    stack.pushBoolean(value);
+    return in + 1 + in->a;
+}
+
+// The operands of a fast call: a whole argument count and a pooled name, the name's
+// instruction after the count (and the receiver register); false when the plain records run.
+inline bool fastCallOperands(const Insn* in, const ConstantPool* pool, uint32_t& count, const Insn*& nameInsn) {
+    double n = in[1].u.number;
+    nameInsn = in->op == kOpFastCall ? in + 2 : in + 3;
+    if (!(n >= 0 && n <= 65535) || n != static_cast<uint32_t>(n) || !pool || nameInsn->a >= pool->values.size()) {
+        return false;
+    }
+    count = static_cast<uint32_t>(n);
+    return true;
+}
+
+}  // namespace quick
+
+// What getMember reads without running script, for a name that is a string or a number:
+// a plain, visible own property or array element; null when the general lookup decides.
+inline const ScriptValue* ActionInterpreter::ownValueInPlace(ScriptObject* object, ScriptValue& name) {
+    if (PropertySlot* element = quick::elementSlot(engine_, object, name)) {
+        if (element->accessor || !visibleToVersion(element->flags, engine_.running.codeVersion)) return nullptr;
+        return &element->value;
+    }
+    NameAtom* atom = memberName(name);
+    return atom ? plainOwnValue(object, atom) : nullptr;
+}
+
+// What setMember stores without running script, for a name that is a string or a number:
+// an existing writable array element below the length, a new array element, or a plain own
+// property; false when the general assignment must run.
+inline bool ActionInterpreter::storeInPlace(ScriptObject* object, ScriptValue& name, const ScriptValue& value) {
+    if (object->classKind == kClassArray) {
+        PropertySlot* element = quick::elementSlot(engine_, object, name);
+        if (element && !element->accessor && !(element->flags & (kPropertyReadOnly | kPropertyHiddenFrom6)) &&
+            !object->watchTable && !object->clip && engine_.running.codeVersion > 5 &&
+            name.asNumber() < object->cachedLength) {
+            element->value = value;
+            return true;
+        }
+        if (element || !name.isNumber()) return false;
+        NameAtom* atom = memberName(name);
+        return atom && addArrayElement(engine_, object, atom, value);
+    }
+    NameAtom* atom = memberName(name);
+    return atom && storePlainOwnValue(object, atom, value);
+}
+
+}  // namespace vexa
