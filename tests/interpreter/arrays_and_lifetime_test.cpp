@@ -78,6 +78,65 @@ TEST_F(Arrays, ManyElementsAndTheirOrder) {
               "89401\n22500\n300\nsparse\nfirst\n0\n5000\nname");
 }
 
+// Arrays filled by appending keep their elements apart from the property slots; whatever
+// else happens to them (names read as text, enumeration, deletion, a shorter length, an
+// element past the end, a named property) sees the same elements in the same order.
+TEST_F(Arrays, AppendedElementsActLikeAnyOther) {
+    const std::string make = R"(
+        defineFunction2 "make" () registers=2 flags=suppressThis|suppressArguments|suppressSuper {
+          push 0 initArray storeRegister 1 pop
+          push r:1, 0, "a" setMember
+          push r:1, 1, "b" setMember
+          push r:1, 2, "c" setMember
+          push r:1
+          return
+        }
+        defineFunction "names" ("array") {
+          push "" storeRegister 2 pop
+          push "array" getVariable enumerate2
+        next:
+          storeRegister 0
+          push null
+          equals2
+          if done
+          push r:2, r:0 add2 push " " add2 storeRegister 2 pop
+          jump next
+        done:
+          push r:2 trace
+        }
+    )";
+    EXPECT_EQ(run(make + R"(
+        push 0, "make" callFunction storeRegister 1 pop
+        push r:1, "1" getMember trace
+        push r:1, 2 getMember trace
+        push r:1, "length" getMember trace
+        push r:1, 1, "B" setMember
+        push r:1, 1 getMember trace
+        push r:1, 1, "names" callFunction pop
+        push r:1, "name", "x" setMember
+        push r:1, 3, "d" setMember
+        push r:1, 1, "names" callFunction pop
+        push r:1, "length" getMember trace
+    )"),
+              "b\nc\n3\nB\n2 1 0 \n3 name 2 1 0 \n4");
+    EXPECT_EQ(run(make + R"(
+        push 0, "make" callFunction storeRegister 1 pop
+        push r:1, 1 delete trace
+        push r:1, 1 getMember trace
+        push r:1, 1, "names" callFunction pop
+        push 0, "make" callFunction storeRegister 1 pop
+        push r:1, "length", 1 setMember
+        push r:1, 2 getMember trace
+        push r:1, 0 getMember trace
+        push r:1, 1, "names" callFunction pop
+        push 0, "make" callFunction storeRegister 1 pop
+        push r:1, 5, "f" setMember
+        push r:1, 1, "names" callFunction pop
+        push r:1, "length" getMember trace
+    )"),
+              "true\nundefined\n2 0 \nundefined\na\n0 \n5 2 1 0 \n6");
+}
+
 TEST_F(Arrays, NamesOfElementsIgnoreCaseRulesAndStayExact) {
     // Index names have no case; version 6 code reads them like version 7 code.
     EXPECT_EQ(run(R"(push 1, 2, 2 initArray storeRegister 1 pop  push r:1, "1" getMember trace  push r:1, "01" getMember trace)",

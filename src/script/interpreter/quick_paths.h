@@ -53,6 +53,16 @@ inline PropertySlot* elementSlot(const ScriptEngine& engine, const ScriptObject*
     return object->elements[i];
 }
 
+// The dense element that an integer-valued number names, or null.
+inline ScriptValue* denseElement(const ScriptEngine& engine, const ScriptObject* object, const ScriptValue& name) {
+    if (!object->denseValues || !name.isNumber() || engine.clips) return nullptr;
+    double x = name.asNumber();
+    if (!(x >= 0 && x < object->denseCount)) return nullptr;
+    uint32_t i = static_cast<uint32_t>(x);
+    if (static_cast<double>(i) != x) return nullptr;
+    return &object->denseValues[i];
+}
+
 // The numbers of a fast compare or arithmetic instruction: its first register and its
 // second register or constant; false when one is not a number (the plain code runs).
 inline bool numericOperands(const ScriptValue* regs, const Insn* insn, double& a, double& b) {
@@ -102,6 +112,7 @@ inline bool fastCallOperands(const Insn* in, const ConstantPool* pool, uint32_t&
 // What getMember reads without running script, for a name that is a string or a number:
 // a plain, visible own property or array element; null when the general lookup decides.
 inline const ScriptValue* ActionInterpreter::ownValueInPlace(ScriptObject* object, ScriptValue& name) {
+    if (ScriptValue* dense = quick::denseElement(engine_, object, name)) return dense;
     if (PropertySlot* element = quick::elementSlot(engine_, object, name)) {
         if (element->accessor || !visibleToVersion(element->flags, engine_.running.codeVersion)) return nullptr;
         return &element->value;
@@ -115,6 +126,11 @@ inline const ScriptValue* ActionInterpreter::ownValueInPlace(ScriptObject* objec
 // property; false when the general assignment must run.
 inline bool ActionInterpreter::storeInPlace(ScriptObject* object, ScriptValue& name, const ScriptValue& value) {
     if (object->classKind == kClassArray) {
+        if (ScriptValue* dense = quick::denseElement(engine_, object, name)) {
+            if (object->watchTable || object->clip || engine_.running.codeVersion <= 5) return false;
+            *dense = value;
+            return true;
+        }
         PropertySlot* element = quick::elementSlot(engine_, object, name);
         if (element && !element->accessor && !(element->flags & (kPropertyReadOnly | kPropertyHiddenFrom6)) &&
             !object->watchTable && !object->clip && engine_.running.codeVersion > 5 &&
@@ -123,8 +139,9 @@ inline bool ActionInterpreter::storeInPlace(ScriptObject* object, ScriptValue& n
             return true;
         }
         if (element || !name.isNumber()) return false;
-        NameAtom* atom = memberName(name);
-        return atom && addArrayElement(engine_, object, atom, value);
+        double x = name.asNumber();
+        if (!(x >= 0 && x <= 2147483647.0) || x != static_cast<double>(static_cast<uint32_t>(x))) return false;
+        return addArrayElement(engine_, object, static_cast<uint32_t>(x), value);
     }
     NameAtom* atom = memberName(name);
     return atom && storePlainOwnValue(object, atom, value);

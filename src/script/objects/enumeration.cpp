@@ -1,6 +1,7 @@
 #include <unordered_set>
 
 #include "script/objects/object_members.h"
+#include "script/objects/property_table.h"
 #include "script/script_engine.h"
 #include "script/values/string_values.h"
 
@@ -15,6 +16,7 @@ void enumerate(ScriptEngine& engine, ScriptObject* object, std::vector<ScriptVal
             engine.abort = true;
             return;
         }
+        if (current->denseValues) materializeElements(current);
         for (PropertySlot* slot = current->firstProperty; slot; slot = slot->next) {
             if (slot->flags & kPropertyNotEnumerated) continue;
             NameAtom* key = exact ? slot->name : foldedAtom(slot->name);

@@ -34,10 +34,11 @@ bool findMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, bool
 void setMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, const ScriptValue& value,
                uint32_t flags = 0);
 
-// setMember for a new element of an array: an index name with no slot yet, on an array
-// without watchers or clip, no accessors on its prototypes, code of version 6 and up.
-// Adds the slot (length follows) and returns true; false when the general way must run.
-bool addArrayElement(ScriptEngine& engine, ScriptObject* array, NameAtom* name, const ScriptValue& value);
+// setMember for a new element of an array: an index (up to 2^31 - 1) with no element yet,
+// on an array without watchers or clip, no accessors on its prototypes, code of version 6
+// and up. Adds the element (length follows) and returns true; false when the general way
+// must run.
+bool addArrayElement(ScriptEngine& engine, ScriptObject* array, uint32_t index, const ScriptValue& value);
 
 // Deletes a visible, unprotected own property; false when there is none to delete.
 bool deleteMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name);

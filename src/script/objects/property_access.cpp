@@ -68,6 +68,7 @@ void writeArrayLength(ScriptEngine& engine, ScriptObject* array, int32_t length)
 
 // Drops the elements at or beyond a new length.
 void truncateArray(ScriptObject* array, int32_t length) {
+    if (array->denseValues && length < static_cast<int64_t>(array->denseCount)) materializeElements(array);
     PropertySlot* slot = array->firstProperty;
     while (slot) {
         PropertySlot* next = slot->next;
@@ -270,13 +271,32 @@ void setMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, const
     storeIntoSlot(engine, object, slot, name, *incoming, flags);
 }
 
-bool addArrayElement(ScriptEngine& engine, ScriptObject* array, NameAtom* name, const ScriptValue& value) {
+bool addArrayElement(ScriptEngine& engine, ScriptObject* array, uint32_t index, const ScriptValue& value) {
     if (array->classKind != kClassArray || array->watchTable || array->clip || engine.running.codeVersion <= 5 ||
-        !name->isArrayIndex() || name->index < 0) {
+        index > static_cast<uint32_t>(INT32_MAX)) {
         return false;
     }
+    const int32_t length = index == static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(index) + 1;
+    // An array without index slots, appended to at its length, keeps its elements dense.
+    const bool dense = !engine.clips && !array->elements && array->strayElements == 0 &&
+                       index == array->denseCount && array->cachedLength == static_cast<int32_t>(index);
+    if (dense) {
+        ScriptObject* proto = nextPrototype(engine, array);
+        for (int step = 1; proto; ++step) {
+            if (step > kSetterWalkLimit || proto->hasAccessors) return false;
+            proto = nextPrototype(engine, proto);
+        }
+        writeArrayLength(engine, array, length);
+        // A length slot made just now gave the dense elements slots: the new one gets a slot too.
+        if (array->denseCount == index && appendDenseElement(array, value)) return true;
+        AtomRef name(internIndex(engine.atoms, static_cast<int32_t>(index)));
+        PropertySlot* slot = name.get() ? addSlot(engine, array, name, 0) : nullptr;
+        if (slot) slot->value = value;
+        return true;
+    }
+    AtomRef name(internIndex(engine.atoms, static_cast<int32_t>(index)));
+    if (!name.get()) return false;
     // While no index slot lives outside the element table, the table tells that the index is new.
-    const uint32_t index = static_cast<uint32_t>(name->index);
     const bool absent = !engine.clips && array->elements && array->strayElements == 0 &&
                         (index >= array->elementCapacity || !array->elements[index]);
     if (!absent && findOwnSlot(engine, array, name)) return false;
@@ -286,9 +306,7 @@ bool addArrayElement(ScriptEngine& engine, ScriptObject* array, NameAtom* name, 
         if (step > kSetterWalkLimit || proto->hasAccessors) return false;
         proto = nextPrototype(engine, proto);
     }
-    if (name->index >= array->cachedLength) {
-        writeArrayLength(engine, array, name->index == INT32_MAX ? INT32_MAX : name->index + 1);
-    }
+    if (static_cast<int32_t>(index) >= array->cachedLength) writeArrayLength(engine, array, length);
     // A new slot has no flags to clear, and index names are no handler names.
     PropertySlot* slot = addSlot(engine, array, name, 0);
     if (slot) slot->value = value;

@@ -21,6 +21,7 @@ void setPropertyFlags(ScriptEngine& engine, ScriptObject* object, const ScriptVa
         slot->flags = static_cast<uint16_t>(set | (slot->flags & ~clear));
     };
     if (names.isNull()) {
+        if (object->denseValues) materializeElements(object);
         for (PropertySlot* slot = object->firstProperty; slot; slot = slot->next) update(slot);
         return;
     }

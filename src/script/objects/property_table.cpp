@@ -127,7 +127,41 @@ void noteElement(ScriptObject* object, PropertySlot* slot) {
 
 }  // namespace
 
-PropertySlot* lookupOwnSlot(const ScriptObject* object, NameAtom* name, bool exact) {
+void materializeElements(ScriptObject* object) {
+    ScriptValue* values = object->denseValues;
+    const uint32_t count = object->denseCount;
+    object->denseValues = nullptr;  // first, so that the slots below are ordinary ones
+    object->denseCount = object->denseCapacity = 0;
+    ScriptEngine& engine = *object->engine;
+    for (uint32_t i = 0; i < count; ++i) {
+        AtomRef name(internIndex(engine.atoms, static_cast<int32_t>(i)));
+        PropertySlot* slot = name.get() ? addSlot(engine, object, name, 0) : nullptr;
+        if (slot) slot->value = std::move(values[i]);
+    }
+    for (uint32_t i = 0; i < count; ++i) values[i].~ScriptValue();
+    std::free(values);
+}
+
+bool appendDenseElement(ScriptObject* object, const ScriptValue& value) {
+    if (object->denseCount == object->denseCapacity) {
+        uint32_t capacity = object->denseCapacity ? object->denseCapacity * 2 : kFirstElementCapacity;
+        if (capacity > kLargestElementCapacity) return false;
+        // Values hold no pointers into themselves, so they move with their memory; growing
+        // in place (or by remapping pages) keeps large arrays from being copied.
+        void* memory = std::realloc(static_cast<void*>(object->denseValues), capacity * sizeof(ScriptValue));
+        if (!memory) return false;
+        object->denseValues = static_cast<ScriptValue*>(memory);
+        object->denseCapacity = capacity;
+    }
+    new (&object->denseValues[object->denseCount]) ScriptValue(value);
+    ++object->denseCount;
+    return true;
+}
+
+PropertySlot* lookupOwnSlot(ScriptObject* object, NameAtom* name, bool exact) {
+    if (object->denseValues && name->isArrayIndex() && static_cast<uint32_t>(name->index) < object->denseCount) {
+        materializeElements(object);
+    }
     // Index names are the same under both name rules.
     if (object->elements && name->isArrayIndex() && static_cast<uint32_t>(name->index) < object->elementCapacity) {
         return object->elements[name->index];
@@ -166,6 +200,7 @@ PropertySlot* findOwnSlotUncached(ScriptEngine& engine, ScriptObject* object, Na
 }
 
 PropertySlot* addSlot(ScriptEngine& engine, ScriptObject* object, NameAtom* name, uint16_t flags) {
+    if (object->denseValues) materializeElements(object);  // dense elements stay the newest
     void* memory = takeSlotMemory();
     if (!memory) return nullptr;
     auto* slot = new (memory) PropertySlot();
@@ -238,6 +273,13 @@ void freeSlot(PropertySlot* slot) {
 
 void clearSlots(ScriptObject* object) {
     ++object->engine->layoutEpoch;
+    if (ScriptValue* values = object->denseValues) {
+        const uint32_t count = object->denseCount;
+        object->denseValues = nullptr;
+        object->denseCount = object->denseCapacity = 0;
+        for (uint32_t i = 0; i < count; ++i) values[i].~ScriptValue();
+        std::free(values);
+    }
     PropertySlot* slot = object->firstProperty;
     object->firstProperty = object->lastProperty = nullptr;
     object->lookupCache = object->resolveSlot = object->lengthSlot = object->protoSlot = nullptr;

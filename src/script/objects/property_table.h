@@ -20,16 +20,22 @@ inline bool visibleToVersion(uint16_t flags, int version) {
     return true;
 }
 
-// The newest own slot whose name matches, without caches or the access rule.
-PropertySlot* lookupOwnSlot(const ScriptObject* object, NameAtom* name, bool exact);
+// The newest own slot whose name matches, without caches or the access rule. The name of
+// a dense element gets the array's elements slots first.
+PropertySlot* lookupOwnSlot(ScriptObject* object, NameAtom* name, bool exact);
+
+// Gives an array's dense elements slots of their own, in index order at the newest end.
+void materializeElements(ScriptObject* object);
+// Appends the value as dense element denseCount; false when memory runs out.
+bool appendDenseElement(ScriptObject* object, const ScriptValue& value);
 
 // The own slot of that name under the running code's name rule: the lookup cache first,
 // then the index; null unless the access rule admits the running code to the object.
 PropertySlot* findOwnSlotUncached(ScriptEngine& engine, ScriptObject* object, NameAtom* name);
 // lookupOwnSlot with the common case in place: exact names in a small table without an
 // index or elements, scanned newest first.
-inline PropertySlot* lookupOwnSlotInPlace(const ScriptObject* object, NameAtom* name, bool exact) {
-    if (!exact || object->buckets || object->elements) return lookupOwnSlot(object, name, exact);
+inline PropertySlot* lookupOwnSlotInPlace(ScriptObject* object, NameAtom* name, bool exact) {
+    if (!exact || object->buckets || object->elements || object->denseValues) return lookupOwnSlot(object, name, exact);
     for (PropertySlot* slot = object->lastProperty; slot; slot = slot->previous) {
         if (slot->name == name) return slot;
     }
@@ -41,7 +47,9 @@ inline PropertySlot* findOwnSlot(ScriptEngine& engine, ScriptObject* object, Nam
     PropertySlot* cached = object->lookupCache;
     if (cached && cached->name == name) return cached;
     const bool exact = engine.running.isCurrentMovieV7;
-    if (!exact || object->buckets || object->elements) return findOwnSlotUncached(engine, object, name);
+    if (!exact || object->buckets || object->elements || object->denseValues) {
+        return findOwnSlotUncached(engine, object, name);
+    }
     PropertySlot* slot = lookupOwnSlotInPlace(object, name, true);
     if (slot) object->lookupCache = slot;
     return slot;

@@ -106,6 +106,14 @@ struct ScriptObject : ObjectCounts {
     uint32_t elementCapacity;
     uint32_t elementCount;        // entries of elements in use
     uint32_t strayElements;       // index slots (from 0 up) kept outside the table
+    // Arrays filled by appending from index 0, with no other slot added since: the values of
+    // elements 0 to denseCount - 1, each a plain property without flags that follows every
+    // slot in enumeration order. Anything that needs them as slots (a lookup of one of
+    // their names, a new slot, enumeration, a shorter length, flags for all properties)
+    // gives them slots first (materializeElements).
+    ScriptValue* denseValues;
+    uint32_t denseCount;
+    uint32_t denseCapacity;
 
     PropertySlot* lookupCache;
     PropertySlot* resolveSlot;

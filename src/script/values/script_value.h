@@ -54,7 +54,7 @@ public:
         other.payload_.bits = 0;
     }
     ~ScriptValue() {
-        if (ownsSomething()) releaseAll();
+        if (ownsSomething()) release();
     }
     // Assignment takes the new value's references first and releases the old ones last.
     ScriptValue& operator=(const ScriptValue& other) noexcept {
@@ -127,13 +127,13 @@ public:
 
     // Makes the value undefined, releasing what it held.
     void reset() {
-        if (ownsSomething()) releaseAll();
+        if (ownsSomething()) release();
         kindAndCache_ = static_cast<uintptr_t>(ValueKind::Undefined);
         payload_.bits = 0;
     }
     // Makes the value a number in place (the interpreter's in-place arithmetic).
     void setNumber(double value) {
-        if (ownsSomething()) releaseAll();
+        if (ownsSomething()) release();
         kindAndCache_ = static_cast<uintptr_t>(ValueKind::Number);
         payload_.number = value;
     }
@@ -194,6 +194,23 @@ private:
         }
     }
     void releaseAll();  // out of line: values that own nothing stay cheap to destroy
+    // Releases what the value holds, leaving it to be overwritten or destroyed: a string or
+    // object that others still hold loses a count in place; the last reference, a name
+    // cache or a clip takes the out-of-line way (which may end objects).
+    void release() {
+        if (kindAndCache_ == static_cast<uintptr_t>(ValueKind::Object)) {
+            ObjectCounts* counts = objectCounts(payload_.object);
+            if (counts->scriptRefs > 1) {
+                --counts->scriptRefs;
+                return;
+            }
+        } else if (kindAndCache_ == static_cast<uintptr_t>(ValueKind::String) && payload_.string &&
+                   payload_.string->refCount > 1) {
+            --payload_.string->refCount;
+            return;
+        }
+        releaseAll();
+    }
 
     uintptr_t kindAndCache_;
     Payload payload_;
