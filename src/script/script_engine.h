@@ -35,6 +35,11 @@ struct ScriptEngine {
     // Moves on whenever any object gains or loses a slot, changes a slot's flags or
     // accessor, or has its __proto__ assigned: lookups cached under an older value are stale.
     uint64_t layoutEpoch = 1;
+    // The last prototype chain found without accessors (new array elements need that),
+    // good for code of that version while the layout epoch stays.
+    const ScriptObject* plainChain = nullptr;
+    uint64_t plainChainEpoch = 0;
+    int plainChainVersion = 0;
     const CodePage* codePage;
     FunctionCaller* caller = nullptr;
     ClipBridge* clips = nullptr;

@@ -22,6 +22,9 @@ TEST_F(Operators, ArithmeticAndItsVersionRules) {
     EXPECT_EQ(run("push 7, 2 subtract trace  push 7, 2 multiply trace  push 7, 2 divide trace  push 7, 2 modulo trace"),
               "5\n14\n3.5\n1");
     EXPECT_EQ(run("push \"3\", \"4\" add trace  push \"3\", \"4\" add2 trace  push 2, \"x\" add2 trace"), "7\n34\n2x");
+    // A constant meeting a value that is not a number converts it as usual.
+    EXPECT_EQ(run("push \"a\", 1 add2 trace  push \"6\", 2 subtract trace  push 1.5, 2 multiply trace  push null, 1 add trace"),
+              "a1\n4\n3\nNaN");
     // A zero divisor: by the sign of the dividend; "#ERROR#" in a version 4 movie.
     EXPECT_EQ(run("push 5, 0 divide trace  push -5, 0 divide trace  push 0, 0 divide trace"), "Infinity\n-Infinity\nNaN");
     EXPECT_EQ(run("push 5, 0 divide trace", 4), "#ERROR#");

@@ -513,6 +513,11 @@ private:
                        (fourth->op == opCallMethod || fourth->op == opNewMethod)) {
                 fast.op = kOpFastCallMethod;
                 length = 4;
+            } else if (second->op == opAdd2 || second->op == opAdd || second->op == opSubtract ||
+                       second->op == opMultiply) {
+                fast.op = kOpFastConstant;
+                fast.u.fast.op = second->op;
+                length = 2;
             }
             if (!fast.op || boundaryWithin(insns[i].offset, insns[i + length - 1].offset)) {
                 fast.op = 0;

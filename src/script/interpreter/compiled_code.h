@@ -44,6 +44,7 @@ enum DecodedOp : uint8_t {
     kOpFastCallMethod = 0x7d, // argument count, receiver register and method name likewise
     kOpFastSetMember = 0x7e,  // object, name (pool or register) and value from the pushes before
                               // a setMember; u.fast.reg: the value's register
+    kOpFastConstant = 0x7f,   // a pushed number added to, subtracted from or multiplied with the top
 };
 
 // Instruction flags.

@@ -69,7 +69,7 @@ void ActionInterpreter::execute(uint32_t entryDepth) {
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_fast, &&op_fast,  // 60
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 68
         &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast,  // 70
-        &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_general,  // 78
+        &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast,  // 78
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_fast,  // 80
         &&op_fast, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_try,  // 88
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_with, &&op_general, &&op_general, &&op_general,  // 90
@@ -104,7 +104,7 @@ void ActionInterpreter::execute(uint32_t entryDepth) {
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_compare, &&op_compare,  // 60
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 68
         &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast,  // 70
-        &&op_fast, &&op_fast, &&op_fast, &&op_fastGetMember, &&op_fastCall, &&op_fastCallMethod, &&op_fast, &&op_general,  // 78
+        &&op_fast, &&op_fast, &&op_fast, &&op_fastGetMember, &&op_fastCall, &&op_fastCallMethod, &&op_fast, &&op_fast,  // 78
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_fast,  // 80
         &&op_fast, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_try,  // 88
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_with, &&op_general, &&op_general, &&op_general,  // 90

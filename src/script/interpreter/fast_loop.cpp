@@ -33,7 +33,7 @@ ActionInterpreter::FastStop ActionInterpreter::runFast(const Insn* start, uint32
         &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&op_compare, &&op_compare,  // 60
         &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 68
         &&op_pushString, &&op_pushNumber, &&op_pushNull, &&op_pushUndefined, &&op_pushRegister, &&op_pushBoolean, &&op_pushPool, &&op_storeRegisterPop,  // 70
-        &&op_fastCompare, &&op_fastArithmetic, &&op_fastIncrement, &&op_fastGetMember, &&op_fastCall, &&op_fastCall, &&op_fastSetMember, &&stop,  // 78
+        &&op_fastCompare, &&op_fastArithmetic, &&op_fastIncrement, &&op_fastGetMember, &&op_fastCall, &&op_fastCall, &&op_fastSetMember, &&op_fastConstant,  // 78
         &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&op_storeRegister,  // 80
         &&op_constantPool, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 88
         &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 90
@@ -156,6 +156,15 @@ op_fastIncrement: {
     if (!x.isNumber()) NEXT(in + 1);
     regs[in->u.fast.reg].setNumber(x.asNumber() + (in->u.fast.op == opDecrement ? -1 : 1));
     NEXT((in->flags & kInsnThenJump) ? in + in->u.fast.target : in + 1 + in->u.fast.length);
+}
+op_fastConstant: {
+    if (!stack.available() || !stack.fromTop(0).isNumber()) NEXT(in + 1);
+    ScriptValue& top = stack.fromTop(0);
+    const double a = top.asNumber();
+    const double b = in[1].u.number;
+    const uint8_t op = in->u.fast.op;
+    top.setNumber(op == opSubtract ? a - b : op == opMultiply ? a * b : a + b);
+    NEXT(in + 1 + in->u.fast.length);
 }
 op_fastGetMember: {
     ScriptValue& object = regs[in->a & 0xFF];

@@ -271,6 +271,30 @@ void setMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, const
     storeIntoSlot(engine, object, slot, name, *incoming, flags);
 }
 
+namespace {
+
+// No prototype of the object has accessors (so no inherited setter can take a new element),
+// within the setter walk's limit.
+bool prototypesWithoutAccessors(ScriptEngine& engine, ScriptObject* object) {
+    ScriptObject* first = nextPrototype(engine, object);
+    const int version = engine.running.codeVersion;
+    if (first == engine.plainChain && engine.plainChainEpoch == engine.layoutEpoch &&
+        engine.plainChainVersion == version) {
+        return true;
+    }
+    ScriptObject* proto = first;
+    for (int step = 1; proto; ++step) {
+        if (step > kSetterWalkLimit || proto->hasAccessors) return false;
+        proto = nextPrototype(engine, proto);
+    }
+    engine.plainChain = first;
+    engine.plainChainEpoch = engine.layoutEpoch;
+    engine.plainChainVersion = version;
+    return true;
+}
+
+}  // namespace
+
 bool addArrayElement(ScriptEngine& engine, ScriptObject* array, uint32_t index, const ScriptValue& value) {
     if (array->classKind != kClassArray || array->watchTable || array->clip || engine.running.codeVersion <= 5 ||
         index > static_cast<uint32_t>(INT32_MAX)) {
@@ -281,12 +305,13 @@ bool addArrayElement(ScriptEngine& engine, ScriptObject* array, uint32_t index, 
     const bool dense = !engine.clips && !array->elements && array->strayElements == 0 &&
                        index == array->denseCount && array->cachedLength == static_cast<int32_t>(index);
     if (dense) {
-        ScriptObject* proto = nextPrototype(engine, array);
-        for (int step = 1; proto; ++step) {
-            if (step > kSetterWalkLimit || proto->hasAccessors) return false;
-            proto = nextPrototype(engine, proto);
+        if (!prototypesWithoutAccessors(engine, array)) return false;
+        if (PropertySlot* slot = array->lengthSlot) {
+            slot->value.setNumber(length);
+            array->cachedLength = length;
+        } else {
+            writeArrayLength(engine, array, length);
         }
-        writeArrayLength(engine, array, length);
         // A length slot made just now gave the dense elements slots: the new one gets a slot too.
         if (array->denseCount == index && appendDenseElement(array, value)) return true;
         AtomRef name(internIndex(engine.atoms, static_cast<int32_t>(index)));
@@ -301,11 +326,7 @@ bool addArrayElement(ScriptEngine& engine, ScriptObject* array, uint32_t index, 
                         (index >= array->elementCapacity || !array->elements[index]);
     if (!absent && findOwnSlot(engine, array, name)) return false;
     // The same steps as setMember takes, minus the ones these conditions rule out.
-    ScriptObject* proto = nextPrototype(engine, array);
-    for (int step = 1; proto; ++step) {
-        if (step > kSetterWalkLimit || proto->hasAccessors) return false;
-        proto = nextPrototype(engine, proto);
-    }
+    if (!prototypesWithoutAccessors(engine, array)) return false;
     if (static_cast<int32_t>(index) >= array->cachedLength) writeArrayLength(engine, array, length);
     // A new slot has no flags to clear, and index names are no handler names.
     PropertySlot* slot = addSlot(engine, array, name, 0);
