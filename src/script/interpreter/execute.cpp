@@ -87,41 +87,6 @@ void ActionInterpreter::execute(uint32_t entryDepth) {
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // f0
         &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // f8
     };
-    // Where an instruction the fast loop started but handed back runs whole.
-    static const void* const kSlowHandlers[256] = {
-        &&op_end, &&op_fast, &&op_fast, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 00
-        &&op_general, &&op_general, &&op_arithmetic, &&op_arithmetic, &&op_arithmetic, &&op_arithmetic, &&op_compare, &&op_compare,  // 08
-        &&op_general, &&op_general, &&op_fast, &&op_general, &&op_general, &&op_general, &&op_general, &&op_fast,  // 10
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_getVariable, &&op_setVariable, &&op_general, &&op_general,  // 18
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 20
-        &&op_general, &&op_general, &&op_throw, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 28
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 30
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_call, &&op_return, &&op_arithmetic,  // 38
-        &&op_call, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_add2,  // 40
-        &&op_compare, &&op_compare, &&op_general, &&op_general, &&op_fast, &&op_general, &&op_getMember, &&op_setMember,  // 48
-        &&op_increment, &&op_increment, &&op_call, &&op_call, &&op_compare, &&op_general, &&op_general, &&op_general,  // 50
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 58
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_compare, &&op_compare,  // 60
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 68
-        &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast,  // 70
-        &&op_fast, &&op_fast, &&op_fast, &&op_fastGetMember, &&op_fastCall, &&op_fastCallMethod, &&op_fast, &&op_fast,  // 78
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_fast,  // 80
-        &&op_fast, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_try,  // 88
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_with, &&op_general, &&op_general, &&op_general,  // 90
-        &&op_general, &&op_fast, &&op_general, &&op_general, &&op_general, &&op_fast, &&op_general, &&op_general,  // 98
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // a0
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // a8
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // b0
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // b8
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // c0
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // c8
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // d0
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // d8
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // e0
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // e8
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // f0
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // f8
-    };
 
     ScriptEngine& engine = engine_;
     ValueStack& stack = stack_;
@@ -198,10 +163,35 @@ op_fast:
         ENTER(top_);  // light calls and returns there may have changed the context
         if (stop.slow) {
             in = ip;
-            goto* kSlowHandlers[in->op];
+            goto slow_dispatch;
         }
     } while (0);
     DISPATCH();
+slow_dispatch:  // what the fast loop handed back runs whole here
+    switch (in->op) {
+        case opEquals:
+        case opLess:
+        case opLess2:
+        case opEquals2:
+        case opStrictEquals:
+        case opGreater: goto op_compare;
+        case opAdd:
+        case opSubtract:
+        case opMultiply:
+        case opDivide:
+        case opModulo: goto op_arithmetic;
+        case opAdd2: goto op_add2;
+        case opIncrement:
+        case opDecrement: goto op_increment;
+        case opGetMember: goto op_getMember;
+        case opSetMember: goto op_setMember;
+        case kOpFastGetMember: goto op_fastGetMember;
+        case kOpFastCall:
+        case kOpFastCallMethod: goto op_fastCall;
+        case opEnd:
+        case opReturn: goto op_return;
+        default: goto* kHandlers[in->op];  // (the fast loop completes every other instruction)
+    }
 op_fastGetMember:  // a pooled name that a getter, a prototype or __resolve answers
     do {
         ScriptObject* object = REGISTER_AT(in->a & 0xFF)->asObject();
@@ -212,8 +202,7 @@ op_fastGetMember:  // a pooled name that a getter, a prototype or __resolve answ
     } while (0);
     DISPATCH();
 
-op_fastCall:
-op_fastCallMethod:  // handed back by the fast loop: the callee is not a light function met plainly
+op_fastCall:  // handed back by the fast loop: the callee is not a light function met plainly
     do {
         uint32_t count = 0;
         const Insn* nameInsn;
@@ -227,8 +216,7 @@ op_fastCallMethod:  // handed back by the fast loop: the callee is not a light f
         ENTER(top_);
     } while (0);
     DISPATCH();
-op_end:
-op_return:
+op_return:  // and the end of the code
     do {
         ScriptValue result;
         if (in->op == opReturn) result = stack.pop();

@@ -41,26 +41,28 @@ inline bool ActionInterpreter::storePlainOwnValue(ScriptObject* object, NameAtom
 
 namespace quick {
 
-// The element-table slot that an integer-valued number names on an array, read without
-// the name's atom; null when the table does not decide (then the general lookup runs).
-// Index names read the same under both name rules; clips keep their access check.
-inline PropertySlot* elementSlot(const ScriptEngine& engine, const ScriptObject* object, const ScriptValue& name) {
-    if (!object->elements || !name.isNumber() || engine.clips) return nullptr;
+// The index below `bound` that a name which is an integer-valued number gives, read without
+// the name's atom (index names read the same under both name rules); false otherwise, and
+// while clips keep their access check.
+inline bool numberIndex(const ScriptEngine& engine, const ScriptValue& name, uint32_t bound, uint32_t& index) {
+    if (!name.isNumber() || engine.clips) return false;
     double x = name.asNumber();
-    if (!(x >= 0 && x < object->elementCapacity)) return nullptr;
-    uint32_t i = static_cast<uint32_t>(x);
-    if (static_cast<double>(i) != x) return nullptr;
-    return object->elements[i];
+    if (!(x >= 0 && x < bound)) return false;
+    index = static_cast<uint32_t>(x);
+    return static_cast<double>(index) == x;
 }
 
-// The dense element that an integer-valued number names, or null.
+// The element-table slot that such a name gives on an array; null when the table does not
+// decide (then the general lookup runs).
+inline PropertySlot* elementSlot(const ScriptEngine& engine, const ScriptObject* object, const ScriptValue& name) {
+    uint32_t i;
+    return object->elements && numberIndex(engine, name, object->elementCapacity, i) ? object->elements[i] : nullptr;
+}
+
+// The dense element that such a name gives, or null.
 inline ScriptValue* denseElement(const ScriptEngine& engine, const ScriptObject* object, const ScriptValue& name) {
-    if (!object->denseValues || !name.isNumber() || engine.clips) return nullptr;
-    double x = name.asNumber();
-    if (!(x >= 0 && x < object->denseCount)) return nullptr;
-    uint32_t i = static_cast<uint32_t>(x);
-    if (static_cast<double>(i) != x) return nullptr;
-    return &object->denseValues[i];
+    uint32_t i;
+    return object->denseValues && numberIndex(engine, name, object->denseCount, i) ? &object->denseValues[i] : nullptr;
 }
 
 // The numbers of a fast compare or arithmetic instruction: its first register and its
