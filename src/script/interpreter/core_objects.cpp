@@ -59,6 +59,10 @@ ScriptObject* newArray(ScriptEngine& engine, const CoreObjects& core) {
 }
 
 void appendElement(ScriptEngine& engine, ScriptObject* array, const ScriptValue& value) {
+    // The short form of the same assignment where it applies (the elements then stay dense).
+    if (array->cachedLength >= 0 && addArrayElement(engine, array, static_cast<uint32_t>(array->cachedLength), value)) {
+        return;
+    }
     AtomRef index(internIndex(engine.atoms, array->cachedLength));
     setMember(engine, array, index, value);
 }
