@@ -128,15 +128,15 @@ inline const ScriptValue* ActionInterpreter::ownValueInPlace(ScriptObject* objec
 // property; false when the general assignment must run.
 inline bool ActionInterpreter::storeInPlace(ScriptObject* object, ScriptValue& name, const ScriptValue& value) {
     if (object->classKind == kClassArray) {
+        const bool plainArray = !object->watchTable && !object->clip && engine_.running.codeVersion > 5;
         if (ScriptValue* dense = quick::denseElement(engine_, object, name)) {
-            if (object->watchTable || object->clip || engine_.running.codeVersion <= 5) return false;
+            if (!plainArray) return false;
             *dense = value;
             return true;
         }
         PropertySlot* element = quick::elementSlot(engine_, object, name);
         if (element && !element->accessor && !(element->flags & (kPropertyReadOnly | kPropertyHiddenFrom6)) &&
-            !object->watchTable && !object->clip && engine_.running.codeVersion > 5 &&
-            name.asNumber() < object->cachedLength) {
+            plainArray && name.asNumber() < object->cachedLength) {
             element->value = value;
             return true;
         }

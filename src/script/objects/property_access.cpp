@@ -62,7 +62,7 @@ void writeArrayLength(ScriptEngine& engine, ScriptObject* array, int32_t length)
     PropertySlot* slot = array->lengthSlot;
     if (!slot) slot = lookupOwnSlot(array, engine.names.length, engine.running.isCurrentMovieV7);
     if (!slot) slot = addSlot(engine, array, engine.names.length, kPropertyNotEnumerated | kPropertyProtected);
-    if (slot) slot->value = ScriptValue::number(length);
+    if (slot) slot->value.setNumber(length);
     array->cachedLength = length;
 }
 
@@ -304,32 +304,26 @@ bool addArrayElement(ScriptEngine& engine, ScriptObject* array, uint32_t index, 
     // An array without index slots, appended to at its length, keeps its elements dense.
     const bool dense = !engine.clips && !array->elements && array->strayElements == 0 &&
                        index == array->denseCount && array->cachedLength == static_cast<int32_t>(index);
+    AtomRef name;
     if (dense) {
         if (!prototypesWithoutAccessors(engine, array)) return false;
-        if (PropertySlot* slot = array->lengthSlot) {
-            slot->value.setNumber(length);
-            array->cachedLength = length;
-        } else {
-            writeArrayLength(engine, array, length);
-        }
-        // A length slot made just now gave the dense elements slots: the new one gets a slot too.
+        writeArrayLength(engine, array, length);
+        // (A length slot made just now gave the dense elements slots: then a slot it is.)
         if (array->denseCount == index && appendDenseElement(array, value)) return true;
-        AtomRef name(internIndex(engine.atoms, static_cast<int32_t>(index)));
-        PropertySlot* slot = name.get() ? addSlot(engine, array, name, 0) : nullptr;
-        if (slot) slot->value = value;
-        return true;
+        name = AtomRef(internIndex(engine.atoms, static_cast<int32_t>(index)));
+    } else {
+        name = AtomRef(internIndex(engine.atoms, static_cast<int32_t>(index)));
+        if (!name.get()) return false;
+        // While no index slot lives outside the element table, the table tells that the index is new.
+        const bool absent = !engine.clips && array->elements && array->strayElements == 0 &&
+                            (index >= array->elementCapacity || !array->elements[index]);
+        if (!absent && findOwnSlot(engine, array, name)) return false;
+        // The same steps as setMember takes, minus the ones these conditions rule out.
+        if (!prototypesWithoutAccessors(engine, array)) return false;
+        if (static_cast<int32_t>(index) >= array->cachedLength) writeArrayLength(engine, array, length);
     }
-    AtomRef name(internIndex(engine.atoms, static_cast<int32_t>(index)));
-    if (!name.get()) return false;
-    // While no index slot lives outside the element table, the table tells that the index is new.
-    const bool absent = !engine.clips && array->elements && array->strayElements == 0 &&
-                        (index >= array->elementCapacity || !array->elements[index]);
-    if (!absent && findOwnSlot(engine, array, name)) return false;
-    // The same steps as setMember takes, minus the ones these conditions rule out.
-    if (!prototypesWithoutAccessors(engine, array)) return false;
-    if (static_cast<int32_t>(index) >= array->cachedLength) writeArrayLength(engine, array, length);
     // A new slot has no flags to clear, and index names are no handler names.
-    PropertySlot* slot = addSlot(engine, array, name, 0);
+    PropertySlot* slot = name.get() ? addSlot(engine, array, name, 0) : nullptr;
     if (slot) slot->value = value;
     return true;
 }

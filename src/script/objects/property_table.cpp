@@ -125,21 +125,33 @@ void noteElement(ScriptObject* object, PropertySlot* slot) {
     }
 }
 
+// Takes an array's dense values from it: the array forgets them before anything is done
+// with them, so that releasing or re-adding them meets an ordinary array.
+ScriptValue* detachDenseValues(ScriptObject* object, uint32_t& count) {
+    ScriptValue* values = object->denseValues;
+    count = object->denseCount;
+    object->denseValues = nullptr;
+    object->denseCount = object->denseCapacity = 0;
+    return values;
+}
+
+void freeDenseValues(ScriptValue* values, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) values[i].~ScriptValue();
+    std::free(values);
+}
+
 }  // namespace
 
 void materializeElements(ScriptObject* object) {
-    ScriptValue* values = object->denseValues;
-    const uint32_t count = object->denseCount;
-    object->denseValues = nullptr;  // first, so that the slots below are ordinary ones
-    object->denseCount = object->denseCapacity = 0;
+    uint32_t count;
+    ScriptValue* values = detachDenseValues(object, count);
     ScriptEngine& engine = *object->engine;
     for (uint32_t i = 0; i < count; ++i) {
         AtomRef name(internIndex(engine.atoms, static_cast<int32_t>(i)));
         PropertySlot* slot = name.get() ? addSlot(engine, object, name, 0) : nullptr;
         if (slot) slot->value = std::move(values[i]);
     }
-    for (uint32_t i = 0; i < count; ++i) values[i].~ScriptValue();
-    std::free(values);
+    freeDenseValues(values, count);
 }
 
 bool appendDenseElement(ScriptObject* object, const ScriptValue& value) {
@@ -273,12 +285,10 @@ void freeSlot(PropertySlot* slot) {
 
 void clearSlots(ScriptObject* object) {
     ++object->engine->layoutEpoch;
-    if (ScriptValue* values = object->denseValues) {
-        const uint32_t count = object->denseCount;
-        object->denseValues = nullptr;
-        object->denseCount = object->denseCapacity = 0;
-        for (uint32_t i = 0; i < count; ++i) values[i].~ScriptValue();
-        std::free(values);
+    if (object->denseValues) {
+        uint32_t count;
+        ScriptValue* values = detachDenseValues(object, count);
+        freeDenseValues(values, count);
     }
     PropertySlot* slot = object->firstProperty;
     object->firstProperty = object->lastProperty = nullptr;
