@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "movie/player.h"
-#include "render/composition/stage_view.h"
+#include "player/player.h"
+#include "player/composition/stage_view.h"
 #include "render/target_bitmap.h"
 #include "support/movie_builder.h"
 #include "support/record_writer.h"

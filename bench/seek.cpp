@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "movie/player.h"
+#include "player/player.h"
 #include "support/movie_builder.h"
 #include "support/timeline_tags.h"
 

@@ -10,7 +10,7 @@
 
 #include "base/case_compare.h"
 #include "script/interpreter/action_opcodes.h"
-#include "tools/action_syntax.h"
+#include "script/action_text/action_syntax.h"
 
 namespace vexa::tools {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tools/action_assembler.h"
-#include "tools/action_disassembler.h"
+#include "script/action_text/action_disassembler.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (disassemble) {
-        std::string text = vexa::tools::disassembleActions(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+        std::string text = vexa::disassembleActions(reinterpret_cast<const uint8_t*>(data.data()), data.size());
         if (output.empty()) {
             std::cout << text;
             return 0;

@@ -7,7 +7,7 @@
 #include "base/byte_string.h"
 #include "movie/movie_stream.h"
 #include "movie/tag_codes.h"
-#include "movie/tag_reader.h"
+#include "base/tag_reader.h"
 
 namespace vexa {
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 
 namespace vexa {
 

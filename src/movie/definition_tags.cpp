@@ -6,7 +6,7 @@
 #include "movie/character_dictionary.h"
 #include "movie/display_list.h"
 #include "movie/movie_stream.h"
-#include "movie/player.h"
+#include "movie/levels.h"
 #include "movie/tag_codes.h"
 #include "movie/tag_handlers.h"
 
@@ -138,9 +138,9 @@ void jpegTables(MovieStream& stream, TagReader& body) {
 void scriptLimits(MovieStream& stream, TagReader& body) {
     int32_t recursion = body.readU16();
     int32_t seconds = body.readU16();
-    if (!stream.player) return;
-    stream.player->maxRecursion = recursion;
-    stream.player->scriptTimeoutMs = seconds * 1000;
+    if (!stream.levels) return;
+    stream.levels->maxRecursion = recursion;
+    stream.levels->scriptTimeoutMs = seconds * 1000;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "movie/character_dictionary.h"
 #include "movie/display_tree.h"
 #include "movie/movie_stream.h"
-#include "movie/player.h"
+#include "movie/levels.h"
 #include "movie/timeline_thread.h"
 
 namespace vexa {
@@ -73,7 +73,7 @@ void createSpriteThread(DisplayList& list, DisplayObject& node, const PlaceInfo&
     thread->playing = true;
     thread->loop = true;
     node.thread = thread;
-    if (list.player) list.player->addThread(*thread);
+    if (list.levels) list.levels->addThread(*thread);
 
     if (info.flags & kPlaceHasClipActions) {
         thread->clipActions = info.clipActions;
@@ -99,7 +99,7 @@ uint8_t DisplayObject::kind() const { return character ? character->kind : 0; }
 
 bool DisplayObject::isClip() const { return thread && thread->status == kThreadPlays; }
 
-DisplayList::DisplayList(Player* owner) : player(owner) { root.displayList = this; }
+DisplayList::DisplayList(Levels* owner) : levels(owner) { root.displayList = this; }
 
 DisplayList::~DisplayList() {
     tearDown();
@@ -130,9 +130,8 @@ void DisplayList::tearDown() {
 }
 
 bool raiseClipEventQueued(DisplayList& list, DisplayObject& clip, uint32_t eventBit) {
-    Player* player = list.player;
-    if (!player || !player->scriptHooks.clipReactsTo || !player->scriptHooks.clipReactsTo(*player, clip, eventBit))
-        return false;
+    Levels* levels = list.levels;
+    if (!levels || !levels->clipReactsTo(clip, eventBit)) return false;
     int32_t event = 0;
     while (event < 31 && !(eventBit & (1u << event))) event++;
     WorkItem item;
@@ -152,7 +151,7 @@ DisplayObject* placeObject(DisplayList& list, DisplayObject& parent, const Place
     DisplayObject* at = seekDepth(parent, info.depth, &previous);
     if (at && at->depth == info.depth && ownerVersion(*at) >= 6) return nullptr;  // occupied
     if (!info.character) {
-        if (list.player) list.player->quitRequested = true;
+        if (list.levels) list.levels->quitRequested = true;
         return nullptr;
     }
     uint8_t kind = info.character->kind;
@@ -295,11 +294,13 @@ void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
             // A level's root instance: the movie stays with its level.
             if (thread->clip == node) thread->clip = nullptr;
         } else {
-            if (thread->inThreadList && list.player) list.player->removeThread(*thread);
-            if (list.player) list.player->forgetClipObject(*thread);
+            if (thread->inThreadList && list.levels) list.levels->removeThread(*thread);
+            if (list.levels) list.levels->forgetClipObject(*thread);
             freeThread(thread);
         }
     }
+    if (node->renderCache && list.releaseRenderCache) list.releaseRenderCache(node->renderCache);
+    node->renderCache = nullptr;
     // Text field and video objects are freed by their own code once it exists.
     CharacterDictionary::release(node->character);
     node->~DisplayObject();
@@ -309,8 +310,8 @@ void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
 void purgeParked(DisplayList& list) {
     if (!list.parkedClips) return;
     list.parkedClips = false;
-    if (!list.player) return;
-    list.player->visitThreads([&list](TimelineThread& thread) {
+    if (!list.levels) return;
+    list.levels->visitThreads([&list](TimelineThread& thread) {
         if (thread.parked && thread.clip) removeObject(list, thread.clip, true);
     });
 }

@@ -8,23 +8,23 @@
 
 #include "movie/work_queues.h"
 #include "movie/display_object.h"
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 
 namespace vexa {
 
-class Player;
+class Levels;
 
 // The reset background: drawn white.
 constexpr PackedRGBA kResetBackground = 0xFFFFFFFF;
 
 class DisplayList {
 public:
-    explicit DisplayList(Player* owner = nullptr);
+    explicit DisplayList(Levels* owner = nullptr);
     ~DisplayList();
     DisplayList(const DisplayList&) = delete;
     DisplayList& operator=(const DisplayList&) = delete;
 
-    Player* player = nullptr;
+    Levels* levels = nullptr;
     DisplayObject root;                 // the stage; its children are the levels
     int32_t instanceCounter = 0;        // default names: instance1, instance2, ...
     PackedRGBA backgroundColor = kResetBackground;
@@ -39,6 +39,8 @@ public:
     // means the whole stage.
     void (*invalidateHook)(DisplayList& list, const Rect* rect) = nullptr;
     void* invalidateContext = nullptr;  // for the hook: the stage view that draws this list
+    // Frees an instance's drawing cache when the instance goes; composition installs it.
+    void (*releaseRenderCache)(InstanceRenderCache* cache) = nullptr;
     void invalidate(const Rect& rect) {
         if (invalidateHook) invalidateHook(*this, &rect);
     }

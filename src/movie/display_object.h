@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "render/composition/render_cache.h"
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 
 namespace vexa {
 
@@ -14,6 +13,7 @@ struct CharacterDef;
 class DisplayList;
 struct TimelineThread;
 struct ScriptObject;
+struct InstanceRenderCache;
 
 // PlaceInfo flags: the tagPlace2 flag byte, and the script duplication bit.
 constexpr uint16_t kPlaceMove = 0x01;
@@ -92,8 +92,9 @@ struct DisplayObject {
     bool rebuilding = false;              // its timeline is rebuilding its children
     int32_t queuedItems = 0;              // action queue items aimed at it
 
-    // Drawing: the edges and paints built for the instance at its current transform.
-    InstanceRenderCache renderCache;
+    // Drawing: the edges and paints built for the instance at its current transform,
+    // made and freed by composition (the display list calls its release hook).
+    InstanceRenderCache* renderCache = nullptr;
 
     uint8_t kind() const;
     // Sprites and movies in clips: instances with a timeline of their own.

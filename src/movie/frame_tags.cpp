@@ -3,7 +3,7 @@
 #include "movie/character_dictionary.h"
 #include "movie/display_list.h"
 #include "movie/movie_stream.h"
-#include "movie/player.h"
+#include "movie/levels.h"
 #include "movie/tag_codes.h"
 #include "movie/tag_handlers.h"
 

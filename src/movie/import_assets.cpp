@@ -5,7 +5,7 @@
 #include "movie/character_dictionary.h"
 #include "movie/display_list.h"
 #include "movie/movie_stream.h"
-#include "movie/player.h"
+#include "movie/levels.h"
 #include "movie/tag_codes.h"
 #include "movie/tag_dispatch.h"
 #include "movie/tag_handlers.h"
@@ -57,8 +57,8 @@ void queueSourceInitActions(MovieStream& importer, MovieStream& source) {
 bool bindingAllowed(const MovieStream& importer, const MovieStream& source) {
     const SecurityDomain* mine = importer.domain;
     const SecurityDomain* theirs = source.domain;
-    if (!mine || !theirs || !importer.player) return false;
-    if (mine->version >= 6) return importer.player->domainsMayShare(*mine, *theirs);
+    if (!mine || !theirs || !importer.levels) return false;
+    if (mine->version >= 6) return importer.levels->domainsMayShare(*mine, *theirs);
     return theirs->version <= 5;
 }
 
@@ -109,19 +109,19 @@ void handleExportAssets(MovieStream& stream, TagReader& body) {
 
 void handleImportAssets(TimelineThread& thread, TagReader& body) {
     MovieStream& stream = *thread.stream;
-    Player* player = stream.player;
-    if (!player) return;
+    Levels* levels = stream.levels;
+    if (!levels) return;
     int32_t bodyStart = body.pos;
     std::optional<std::string_view> url = body.stringInPlaceLimited();
-    if (!url || !player->mayImport(stream, *url)) return;
+    if (!url || !levels->mayImport(stream, *url)) return;
     ImportWait& wait = stream.importWait;
     wait.tagBodyPos = bodyStart;
     wait.tagEnd = body.tagEnd;
-    if (MovieStream* source = player->findLoadedMovie(*url)) {
+    if (MovieStream* source = levels->findLoadedMovie(*url)) {
         wait.number = source->levelNumber;
         wait.library = source->definitionsOnly;
     } else {
-        wait.number = player->startLibraryLoad(*url, stream.domain);
+        wait.number = levels->startLibraryLoad(*url, stream.domain);
         wait.library = true;
     }
     // What this movie has queued waits with it.
@@ -132,9 +132,9 @@ void handleImportAssets(TimelineThread& thread, TagReader& body) {
 bool bindWaitingImport(MovieStream& stream) {
     ImportWait& wait = stream.importWait;
     if (!wait.waiting()) return true;
-    Player* player = stream.player;
-    if (!player || wait.binding) return false;
-    MovieStream* source = wait.library ? player->libraryNumbered(wait.number) : player->findLevel(wait.number);
+    Levels* levels = stream.levels;
+    if (!levels || wait.binding) return false;
+    MovieStream* source = wait.library ? levels->libraryNumbered(wait.number) : levels->findLevel(wait.number);
     if (!source || !source->complete()) return false;
     wait.binding = true;
     bool ready = true;

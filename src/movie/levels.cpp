@@ -1,31 +1,31 @@
-// The level and library tables of the Player: movies in numbered levels, and the
+// The level and library tables: movies in numbered levels, and the
 // definitions-only movies loaded as import sources.
 #include <new>
 
 #include "base/case_compare.h"
 #include "base/memory_pools.h"
-#include "movie/player.h"
+#include "movie/levels.h"
 
 namespace vexa {
 
 namespace {
 
-MovieStream* newStream(Player* player) {
+MovieStream* newStream(Levels* levels) {
     void* place = engineAlloc(sizeof(MovieStream));
-    return place ? new (place) MovieStream(player) : nullptr;
+    return place ? new (place) MovieStream(levels) : nullptr;
 }
 
 bool holdsData(const MovieStream& stream) { return stream.headerCount > 0 || stream.totalLength >= 0 || stream.dataMode; }
 
 }  // namespace
 
-void Player::destroyStream(MovieStream* stream) {
+void Levels::destroyStream(MovieStream* stream) {
     removeThread(*stream);
     stream->~MovieStream();
     engineFree(stream);
 }
 
-MovieStream* Player::findLevel(int32_t n) {
+MovieStream* Levels::findLevel(int32_t n) {
     if (n == 0) return &rootMovie_;
     for (MovieStream* level = levels_; level; level = level->nextInList) {
         if (level->levelNumber == n) return level;
@@ -33,7 +33,7 @@ MovieStream* Player::findLevel(int32_t n) {
     return nullptr;
 }
 
-MovieStream* Player::getLevel(int32_t n, bool keepContent, bool allowReserved) {
+MovieStream* Levels::getLevel(int32_t n, bool keepContent, bool allowReserved) {
     if (n < 0 || (n >= kFirstReservedLevel && !allowReserved)) return nullptr;
     if (n == 0 && holdsData(rootMovie_) && !keepContent) unloadAll();
     MovieStream* level = findLevel(n);
@@ -53,7 +53,7 @@ MovieStream* Player::getLevel(int32_t n, bool keepContent, bool allowReserved) {
     return level;
 }
 
-void Player::unloadLevel(int32_t n) {
+void Levels::unloadLevel(int32_t n) {
     if (n == 0) {
         unloadAll();
         return;
@@ -68,7 +68,7 @@ void Player::unloadLevel(int32_t n) {
     }
 }
 
-void Player::unloadAll() {
+void Levels::unloadAll() {
     bool was = unloading;
     unloading = true;
     // Sounds, connection managers and the local-connection channel close here once
@@ -92,7 +92,7 @@ void Player::unloadAll() {
     unloading = was;
 }
 
-MovieStream* Player::newLibrary(int32_t number) {
+MovieStream* Levels::newLibrary(int32_t number) {
     MovieStream* library = newStream(this);
     if (!library) return nullptr;
     library->definitionsOnly = true;
@@ -102,7 +102,7 @@ MovieStream* Player::newLibrary(int32_t number) {
     return library;
 }
 
-int32_t Player::startLibraryLoad(std::string_view url, SecurityDomain* domain) {
+int32_t Levels::startLibraryLoad(std::string_view url, SecurityDomain* domain) {
     int32_t number = libraryCounter++;
     // The URL requests fetch it with the target "_level" + number and the library flag;
     // the asking domain goes with the request.
@@ -110,21 +110,21 @@ int32_t Player::startLibraryLoad(std::string_view url, SecurityDomain* domain) {
     return number;
 }
 
-MovieStream* Player::findLibrary(std::string_view url) {
+MovieStream* Levels::findLibrary(std::string_view url) {
     for (MovieStream* library = libraries_; library; library = library->nextInList) {
         if (asciiEqualNoCase(library->sourceUrl, url)) return library;
     }
     return nullptr;
 }
 
-MovieStream* Player::libraryNumbered(int32_t number) {
+MovieStream* Levels::libraryNumbered(int32_t number) {
     for (MovieStream* library = libraries_; library; library = library->nextInList) {
         if (library->levelNumber == number) return library;
     }
     return nullptr;
 }
 
-MovieStream* Player::findLoadedMovie(std::string_view url) {
+MovieStream* Levels::findLoadedMovie(std::string_view url) {
     auto matches = [url](const MovieStream& stream) {
         return (!stream.url.empty() && asciiEqualNoCase(stream.url, url)) ||
                (!stream.sourceUrl.empty() && asciiEqualNoCase(stream.sourceUrl, url));

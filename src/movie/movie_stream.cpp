@@ -7,10 +7,10 @@
 #include <new>
 
 #include "base/memory_pools.h"
-#include "movie/player.h"
+#include "movie/levels.h"
 #include "movie/tag_codes.h"
 #include "movie/tag_dispatch.h"
-#include "render/composition/bitmap_lookup.h"
+#include "movie/movie_bitmaps.h"
 
 namespace vexa {
 
@@ -87,14 +87,14 @@ bool sharedBufferGrow(SharedMovieBuffer* buffer, int64_t capacity) {
 
 // ---- the stream ------------------------------------------------------------------
 
-MovieStream::MovieStream(Player* owner) : player(owner) {
+MovieStream::MovieStream(Levels* owner) : levels(owner) {
     stream = this;
     playing = true;
-    if (player) displayList = &player->displayList;
+    if (levels) displayList = &levels->displayList;
 }
 
 MovieStream::~MovieStream() {
-    if (player) player->forgetMovie(*this);
+    if (levels) levels->forgetMovie(*this);
     dictionary.clear();
     destroyMovieBitmaps(bitmaps);
     releaseInflater();
@@ -105,7 +105,7 @@ uint32_t MovieStream::declaredLength() const {
     return headerCount < kMovieHeaderSize ? 0 : littleU32(headerBytes + 4);
 }
 
-bool MovieStream::isRoot() const { return player && player->isRootMovie(*this); }
+bool MovieStream::isRoot() const { return levels && levels->isRootMovie(*this); }
 
 TagReader MovieStream::readerAt(int32_t position) const { return TagReader(buffer(), capacity(), version, position); }
 
@@ -147,7 +147,7 @@ void MovieStream::resetTimeline() {
 void MovieStream::reset() {
     // Instances of this movie's characters, aliases naming them and queued actions go
     // first: they point into the dictionary and the buffer.
-    if (player) player->forgetMovie(*this);
+    if (levels) levels->forgetMovie(*this);
     dictionary.clear();
     importWait = ImportWait();
     jpegTables = MovieBytes();
@@ -246,7 +246,7 @@ bool MovieStream::collectHeader(const uint8_t*& bytes, size_t& count) {
     caseSensitive = version >= 7;
     // The URL's conversion between the legacy code page and UTF-8 for the new version
     // comes with the URL requests.
-    if (player && levelNumber != kBootstrapLevel) domain = player->registerDomain(url, version);
+    if (levels && levelNumber != kBootstrapLevel) domain = levels->registerDomain(url, version);
 
     int32_t length = static_cast<int32_t>(declaredLength());
     if (length < kMovieHeaderSize) {
@@ -379,7 +379,7 @@ void MovieStream::scanArrived() {
     if (status != kMovieOk || totalLength < 0) return;
     if (!headerParsed) {
         if (!parseHeader()) return;
-        if (isRoot()) player->movieSizeKnown(widthPixels(), heightPixels());
+        if (isRoot()) levels->movieSizeKnown(widthPixels(), heightPixels());
     }
     if (received >= totalLength) {
         lastLoadedFrame = kAllFramesLoaded;
@@ -392,7 +392,7 @@ void MovieStream::scanArrived() {
         if (code == kTagNotYet) return;
         if (code == kTagEnd) {
             // A tag that claims more than the movie holds, or a negative length.
-            if (player) player->quitRequested = true;
+            if (levels) levels->quitRequested = true;
             return;
         }
         scanPos = walk.tagEnd;
@@ -405,9 +405,9 @@ void MovieStream::scanArrived() {
 }
 
 void MovieStream::processArrived() {
-    if (status != kMovieOk || !headerParsed || !player) return;
+    if (status != kMovieOk || !headerParsed || !levels) return;
     if (isRoot()) {
-        if (!player->started) startRootMovie();
+        if (!levels->started) startRootMovie();
     } else if (definitionsOnly) {
         dispatchDefinitions(*this);
     } else if (!loadEventFired && firstFrameArrived()) {
@@ -417,7 +417,7 @@ void MovieStream::processArrived() {
         if (clip && displayList) raiseClipEvent(*displayList, *clip, kClipEventLoad);
     }
     // Movies waiting to import from this one can bind once it is complete.
-    if (complete()) player->resolveImports();
+    if (complete()) levels->resolveImports();
 }
 
 void MovieStream::startRootMovie() {
@@ -432,11 +432,11 @@ void MovieStream::startRootMovie() {
         if (displayList) displayList->invalidateAll();
         return;
     }
-    player->started = true;
+    levels->started = true;
     // Automatic quality, the mouse position and the stage layout are the host's and the
     // composition's.
     if (displayList) displayList->invalidateAll();
-    player->runActions();
+    levels->runActions();
 }
 
 }  // namespace vexa

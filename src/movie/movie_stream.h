@@ -9,13 +9,13 @@
 #include <string>
 
 #include "movie/character_dictionary.h"
-#include "movie/tag_reader.h"
+#include "base/tag_reader.h"
 #include "movie/timeline_thread.h"
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 
 namespace vexa {
 
-class Player;
+class Levels;
 struct SecurityDomain;
 struct MovieBitmaps;
 
@@ -62,7 +62,7 @@ struct ImportWait {
 // A movie is also its own main timeline.
 class MovieStream : public TimelineThread {
 public:
-    explicit MovieStream(Player* owner = nullptr);
+    explicit MovieStream(Levels* owner = nullptr);
     ~MovieStream();
     MovieStream(const MovieStream&) = delete;
     MovieStream& operator=(const MovieStream&) = delete;
@@ -102,7 +102,7 @@ public:
     // A movie pushed for a script object as plain data, with frame tags always run.
     bool rawLoad() const { return dataMode; }
 
-    Player* player = nullptr;
+    Levels* levels = nullptr;
     SharedMovieBuffer* sharedBuffer = nullptr;
     int32_t received = 0;          // bytes of the uncompressed image present
     int32_t totalLength = -1;      // from the header; -1 until it has been seen
@@ -130,7 +130,7 @@ public:
     CharacterDictionary dictionary;
     int32_t levelNumber = 0;       // for a library: the number it was requested under
     bool definitionsOnly = false;  // an import library: main-timeline frame tags do not run
-    MovieStream* nextInList = nullptr;  // next level or library of the Player's lists
+    MovieStream* nextInList = nullptr;  // next level or library of the model's lists
     SecurityDomain* domain = nullptr;
     ImportWait importWait;
     MovieBytes jpegTables;         // the first tagJpegTables body, for the bitmap code

@@ -4,7 +4,7 @@
 
 #include "movie/display_list.h"
 #include "movie/movie_stream.h"
-#include "movie/player.h"
+#include "movie/levels.h"
 #include "movie/tag_codes.h"
 #include "movie/tag_handlers.h"
 
@@ -41,7 +41,7 @@ int32_t dispatchTag(TimelineThread& thread) {
     int32_t available = std::min(stream->received, listEnd);
     int32_t code = reader.nextTagHeader(available);
     if (code == kTagEnd) {
-        if (stream->player) stream->player->quitRequested = true;
+        if (stream->levels) stream->levels->quitRequested = true;
         return kTimelineCorrupt;
     }
     if (code == kTagNotYet) {

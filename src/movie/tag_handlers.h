@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "movie/tag_reader.h"
+#include "base/tag_reader.h"
 
 namespace vexa {
 

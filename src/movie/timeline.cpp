@@ -3,7 +3,7 @@
 #include "base/case_compare.h"
 #include "movie/display_list.h"
 #include "movie/movie_stream.h"
-#include "movie/player.h"
+#include "movie/levels.h"
 #include "movie/tag_codes.h"
 #include "movie/tag_dispatch.h"
 #include "movie/timeline_thread.h"
@@ -15,8 +15,8 @@ namespace {
 // The level's root instance: the pseudo-character 0xFFFE placed on the stage root at
 // the level's depth; the movie's main timeline plays into it.
 bool createLevelRoot(MovieStream& stream) {
-    Player* player = stream.player;
-    if (!player) return false;
+    Levels* levels = stream.levels;
+    if (!levels) return false;
     CharacterDef* root = defineCharacter(stream, kLevelRootId);
     if (root) root->kind = kindLevelRoot;
     else root = stream.dictionary.findOwn(kLevelRootId);
@@ -27,11 +27,11 @@ bool createLevelRoot(MovieStream& stream) {
     info.thread = &stream;
     info.depth = stream.levelNumber;
     info.version = stream.version;
-    DisplayObject* node = placeObject(player->displayList, player->displayList.root, info);
+    DisplayObject* node = placeObject(levels->displayList, levels->displayList.root, info);
     if (!node) return false;
     node->thread = &stream;
     stream.clip = node;
-    stream.displayList = &player->displayList;
+    stream.displayList = &levels->displayList;
     return true;
 }
 
@@ -145,7 +145,7 @@ int32_t findLabel(TimelineThread& thread, std::string_view name, int32_t fromFra
         int32_t code = walk.nextTagHeader(available);
         if (code == kTagNotYet) return -1;
         if (code == kTagEnd) {
-            if (stream->player) stream->player->quitRequested = true;
+            if (stream->levels) stream->levels->quitRequested = true;
             return -1;
         }
         if (code == tagEnd) return -1;

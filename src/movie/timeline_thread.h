@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "movie/tag_reader.h"
+#include "base/tag_reader.h"
 
 namespace vexa {
 
@@ -57,7 +57,7 @@ struct TimelineThread {
     const uint8_t* clipActions = nullptr;
     int32_t clipActionsLength = 0;
 
-    // The Player's thread list, newest first.
+    // The model's thread list, newest first.
     TimelineThread* nextThread = nullptr;
     TimelineThread* previousThread = nullptr;
     bool inThreadList = false;

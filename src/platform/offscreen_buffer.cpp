@@ -30,15 +30,4 @@ void OffscreenBuffer::release() {
     width = height = rowBytes = 0;
 }
 
-RenderTarget OffscreenBuffer::target() const {
-    RenderTarget target;
-    target.bits = bits;
-    target.rowBytes = rowBytes;
-    target.width = width;
-    target.height = height;
-    target.bottomUp = false;
-    target.format = kPixelFormat32;
-    return target;
-}
-
 }  // namespace vexa

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "render/render_target.h"
-
 namespace vexa {
 
 struct OffscreenBuffer {
@@ -19,8 +17,6 @@ struct OffscreenBuffer {
     bool create(int32_t width, int32_t height);
     void release();
     bool exists() const { return bits != nullptr; }
-    // The buffer as a render target of the 32-bit format, top-down.
-    RenderTarget target() const;
 
     uint8_t* bits = nullptr;
     int32_t width = 0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 
 namespace vexa {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/memory_pools.h"
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 #include "render/paint.h"
 
 namespace vexa {

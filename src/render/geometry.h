@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 
 namespace vexa {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 #include "render/render_target.h"
 
 namespace vexa {

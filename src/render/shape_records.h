@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "movie/tag_reader.h"
-#include "render/geometry_types.h"
+#include "base/tag_reader.h"
+#include "base/geometry_types.h"
 
 namespace vexa {
 

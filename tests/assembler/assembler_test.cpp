@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tools/action_assembler.h"
-#include "tools/action_disassembler.h"
-#include "tools/action_syntax.h"
+#include "script/action_text/action_disassembler.h"
+#include "script/action_text/action_syntax.h"
 
 namespace vexa::tools {
 namespace {

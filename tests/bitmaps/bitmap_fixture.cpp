@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "movie/tag_reader.h"
+#include "base/tag_reader.h"
 #include "support/movie_builder.h"
 
 namespace vexa::test {

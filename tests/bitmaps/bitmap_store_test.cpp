@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bitmaps/bitmap_fixture.h"
-#include "movie/tag_reader.h"
+#include "base/tag_reader.h"
 
 namespace vexa::test {
 namespace {

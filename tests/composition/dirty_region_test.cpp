@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "movie/display_list.h"
-#include "render/composition/stage_view.h"
+#include "player/composition/stage_view.h"
 #include "render/geometry.h"
 #include "render/target_bitmap.h"
 

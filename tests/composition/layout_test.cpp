@@ -4,7 +4,7 @@
 
 #include "composition/stage_fixture.h"
 #include "movie/display_list.h"
-#include "render/composition/stage_view.h"
+#include "player/composition/stage_view.h"
 #include "render/geometry.h"
 
 namespace vexa::test {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/png_writer.h"
+#include "render/target_png.h"
 #include "support/record_writer.h"
 #include "support/shape_writer.h"
 

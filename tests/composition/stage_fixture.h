@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
-#include "render/composition/stage_view.h"
+#include "cli/headless_host.h"
+#include "player/composition/stage_view.h"
 #include "render/target_bitmap.h"
 #include "support/movie_builder.h"
 #include "support/shape_writer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/stage_engine.h"
+#include "desktop/stage_engine.h"
 #include "platform/desktop_platform.h"
 #include "platform/offscreen_buffer.h"
 
@@ -186,7 +186,7 @@ public:
     void setLayout(const StageLayout& value) override { layout = value; }
     void stageResized() override { resizes++; }
     void invalidateAll() override {}
-    Rect drawDirty(const RenderTarget&) override {
+    Rect drawDirty(const OffscreenBuffer&) override {
         draws++;
         return Rect{};
     }

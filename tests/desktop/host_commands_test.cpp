@@ -1,4 +1,5 @@
-#include "host/host_commands.h"
+#include "player/host_commands.h"
+#include "desktop/twcommand_exec.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
-#include "host/menu_state.h"
+#include "desktop/menu_state.h"
 
 #include <gtest/gtest.h>
 
-#include "host/accelerators.h"
+#include "desktop/accelerators.h"
 #include "resources/command_ids.h"
 
 namespace vexa {

@@ -1,8 +1,8 @@
-#include "host/movie_stage_adapter.h"
+#include "desktop/movie_stage_adapter.h"
 
 #include <gtest/gtest.h>
 
-#include "movie/player.h"
+#include "player/player.h"
 #include "platform/offscreen_buffer.h"
 #include "support/action_blocks.h"
 #include "support/movie_builder.h"
@@ -71,40 +71,40 @@ TEST_F(MovieStageAdapterTest, DrawsTheFramesAndOnlyWhatChangedThenAWhiteStageAft
     ASSERT_TRUE(buffer.create(100, 80));
 
     // Frame 0 is there as soon as the file is read.
-    EXPECT_EQ(adapter.drawDirty(buffer.target()), (Rect{0, 100, 0, 80}));
+    EXPECT_EQ(adapter.drawDirty(buffer), (Rect{0, 100, 0, 80}));
     EXPECT_EQ(pixel(buffer, 10, 10), kRed);
     EXPECT_EQ(pixel(buffer, 60, 10), kBackground);
-    EXPECT_EQ(adapter.drawDirty(buffer.target()), Rect{});
+    EXPECT_EQ(adapter.drawDirty(buffer), Rect{});
 
     // One tick, one frame: the square's old and new places are drawn, not the stage.
     EXPECT_EQ(adapter.tick(), 1);
     EXPECT_EQ(adapter.playerFacts().currentFrame, 1);
-    Rect changed = adapter.drawDirty(buffer.target());
+    Rect changed = adapter.drawDirty(buffer);
     ASSERT_FALSE(changed.isEmpty());
     EXPECT_LE(changed.ymax, 30);
     EXPECT_EQ(pixel(buffer, 10, 10), kBackground);
     EXPECT_EQ(pixel(buffer, 60, 10), kRed);
     adapter.tick();
-    EXPECT_EQ(adapter.drawDirty(buffer.target()), Rect{});
+    EXPECT_EQ(adapter.drawDirty(buffer), Rect{});
 
     // A new buffer (the window was resized) is drawn whole.
     OffscreenBuffer larger;
     ASSERT_TRUE(larger.create(200, 160));
     adapter.setLayout(layoutOf(200, 160));
-    EXPECT_EQ(adapter.drawDirty(larger.target()), (Rect{0, 200, 0, 160}));
+    EXPECT_EQ(adapter.drawDirty(larger), (Rect{0, 200, 0, 160}));
     EXPECT_EQ(pixel(larger, 120, 20), kRed);
 
     adapter.unloadMovie();
     EXPECT_FALSE(adapter.playerFacts().loaded);
     EXPECT_EQ(adapter.movieFacts().frameIntervalMs, 0);
-    EXPECT_EQ(adapter.drawDirty(larger.target()), (Rect{0, 200, 0, 160}));
+    EXPECT_EQ(adapter.drawDirty(larger), (Rect{0, 200, 0, 160}));
     EXPECT_EQ(pixel(larger, 120, 20), kWhite);
     EXPECT_EQ(adapter.tick(), 0);
 
     // The same player plays the next movie from its first frame.
     ASSERT_TRUE(adapter.openMovieLocation(write(movingSquare())));
     EXPECT_EQ(adapter.playerFacts().currentFrame, 0);
-    adapter.drawDirty(larger.target());
+    adapter.drawDirty(larger);
     EXPECT_EQ(pixel(larger, 20, 20), kRed);
 }
 

@@ -1,4 +1,4 @@
-#include "host/projector_host.h"
+#include "desktop/projector_host.h"
 
 #include <gtest/gtest.h>
 

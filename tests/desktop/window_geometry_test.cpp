@@ -1,8 +1,8 @@
-#include "host/window_geometry.h"
+#include "desktop/window_geometry.h"
 
 #include <gtest/gtest.h>
 
-#include "host/auto_quality.h"
+#include "desktop/auto_quality.h"
 
 namespace vexa {
 namespace {

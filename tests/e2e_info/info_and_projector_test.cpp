@@ -20,6 +20,8 @@ using test::TempDir;
 using test::writeFile;
 
 const std::string kVexa = VEXA_BINARY;
+// The desktop player beside vexa: a projector is this program with a movie appended.
+const std::string kPlayer = std::filesystem::path(kVexa).parent_path() / "vexa-player";
 
 std::vector<uint8_t> demoMovie() {
     MovieBuilder movie(6);
@@ -116,7 +118,7 @@ TEST(VexaCommandLine, HelpVersionAndUsageErrors) {
     CommandResult help = runCommand({kVexa, "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("vexa info MOVIE                  print the header, then one line per tag\n"), std::string::npos);
-    EXPECT_NE(help.out.find("vexa projector MOVIE -o OUT      write a projector: this program with MOVIE appended\n"),
+    EXPECT_NE(help.out.find("vexa projector MOVIE -o OUT      write a projector: the player program with MOVIE appended\n"),
               std::string::npos);
     EXPECT_NE(help.out.find("--png-dir DIR"), std::string::npos);
 
@@ -173,7 +175,7 @@ TEST_F(VexaProjector, WritesAnExecutableThatPlaysItsMovie) {
     struct stat info;
     ASSERT_EQ(stat(projector.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & S_IXUSR, S_IXUSR);
-    std::vector<uint8_t> program = readFile(kVexa), written = readFile(projector);
+    std::vector<uint8_t> program = readFile(kPlayer), written = readFile(projector);
     ASSERT_EQ(written.size(), program.size() + image.size() + 8);
     EXPECT_TRUE(std::equal(program.begin(), program.end(), written.begin()));
     EXPECT_TRUE(std::equal(image.begin(), image.end(), written.begin() + static_cast<long>(program.size())));
@@ -191,13 +193,20 @@ TEST_F(VexaProjector, WritesAnExecutableThatPlaysItsMovie) {
 }
 
 TEST_F(VexaProjector, AProjectorMadeFromAProjectorHoldsOneMovie) {
+    // A projector standing in for the player beside vexa: its movie is replaced, not stacked.
     std::string first = makeProjector(kVexa, demoMovie(), "first");
+    std::filesystem::create_directory(dir.file("bin"));
+    std::filesystem::copy_file(kVexa, dir.file("bin/vexa"));
+    std::filesystem::copy_file(first, dir.file("bin/vexa-player"));
+    for (const char* name : {"bin/vexa", "bin/vexa-player"}) {
+        std::filesystem::permissions(dir.file(name), std::filesystem::perms::owner_all);
+    }
     MovieBuilder small(5);
     small.frameSize(20, 20).showFrame();
     std::vector<uint8_t> image = small.build();
-    std::string second = makeProjector(first, image, "second");
+    std::string second = makeProjector(dir.file("bin/vexa"), image, "second");
 
-    std::vector<uint8_t> program = readFile(kVexa), written = readFile(second);
+    std::vector<uint8_t> program = readFile(kPlayer), written = readFile(second);
     ASSERT_EQ(written.size(), program.size() + image.size() + 8);
     EXPECT_TRUE(std::equal(program.begin(), program.end(), written.begin()));
     CommandResult played = runCommand({second});

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/png_writer.h"
-#include "platform/target_pixels.h"
+#include "render/target_png.h"
+#include "render/target_pixels.h"
 #include "support/fill_scene.h"
 #include "support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include <jpeglib.h>
 #include <zlib.h>
 
-#include "movie/tag_reader.h"
+#include "base/tag_reader.h"
 #include "render/bitmaps/bitmap.h"
 #include "render/edges.h"
 #include "render/geometry.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "movie/movie_stream.h"
-#include "movie/player.h"
-#include "movie/tag_reader.h"
+#include "player/player.h"
+#include "base/tag_reader.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
-#include "render/composition/stage_view.h"
+#include "cli/headless_host.h"
+#include "player/composition/stage_view.h"
 #include "render/target_bitmap.h"
 #include "support/movie_builder.h"
 #include "support/record_writer.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "movie/player.h"
+#include "player/player.h"
 #include "movie/tag_dispatch.h"
-#include "script/player/player_scripts.h"
-#include "render/composition/stage_view.h"
+#include "player/player_scripts.h"
+#include "player/composition/stage_view.h"
 #include "render/target_bitmap.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "script/player/clip_action_records.h"
+#include "movie/clip_action_records.h"
 
 namespace vexa {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "movie/player.h"
+#include "player/player.h"
 #include "support/bit_writer.h"
 #include "support/movie_builder.h"
 #include "support/record_writer.h"

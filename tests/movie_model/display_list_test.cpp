@@ -135,7 +135,7 @@ std::vector<uint8_t> removedClipMovie() {
 
 TEST(DisplayList, AClipWithAnUnloadHandlerStaysParkedUntilTheEndOfTheFrame) {
     test::ModelPlayer player;
-    player.scriptHooks.clipReactsTo = test::clipsWithActionsReact;
+    player.clipsWithActionsReact = true;
     load(player.rootMovie(), removedClipMovie());
     DisplayObject* clip = test::atDepth(player, 5);
     ASSERT_EQ(clip->thread->clipActionsLength, 6);

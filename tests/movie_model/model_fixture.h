@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/display_tree_dump.h"
+#include "cli/display_tree_dump.h"
 #include "movie/display_list.h"
-#include "movie/player.h"
+#include "player/player.h"
 #include "support/movie_builder.h"
 #include "support/timeline_tags.h"
 
@@ -23,7 +23,14 @@ public:
         commands.emplace_back(command);
         return true;
     }
+    // With clipsWithActionsReact set, clips whose placement carries clip actions react to
+    // every event; otherwise the scripts decide.
+    bool clipReactsTo(const DisplayObject& clip, uint32_t eventBit) override {
+        if (clipsWithActionsReact) return clip.thread && clip.thread->clipActionsLength > 0;
+        return Player::clipReactsTo(clip, eventBit);
+    }
     std::vector<std::string> commands;
+    bool clipsWithActionsReact = false;
 };
 
 inline void load(MovieStream& stream, const std::vector<uint8_t>& bytes) {
@@ -41,11 +48,6 @@ inline std::string tree(const Player& player) { return dumpDisplayTree(player); 
 inline DisplayObject* atDepth(Player& player, int32_t depth) {
     DisplayObject* level = player.rootMovie().clip;
     return level ? findAtDepth(*level, depth) : nullptr;
-}
-
-// Clips whose placement carries clip actions react to every event.
-inline bool clipsWithActionsReact(Player&, const DisplayObject& clip, uint32_t) {
-    return clip.thread && clip.thread->clipActionsLength > 0;
 }
 
 struct QueuedItem {

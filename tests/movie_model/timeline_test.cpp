@@ -174,7 +174,7 @@ TEST(Timeline, BackwardSeekKeepsScriptDepthsAndParksRemovedClipsWithUnloadHandle
     place2(movie, {.depth = 10, .id = 30, .clipActions = std::vector<uint8_t>{4, 0, 0, 0, 0}});
     movie.showFrame();
     test::ModelPlayer player;
-    player.scriptHooks.clipReactsTo = test::clipsWithActionsReact;
+    player.clipsWithActionsReact = true;
     load(player.rootMovie(), movie.build());
     ticks(player, 1);
     MovieStream& root = player.rootMovie();

@@ -1,4 +1,4 @@
-#include "platform/file_associations.h"
+#include "desktop/file_associations.h"
 
 #include <gtest/gtest.h>
 

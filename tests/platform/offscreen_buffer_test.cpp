@@ -11,13 +11,8 @@ TEST(OffscreenBuffer, RowsAreAMultipleOfFourPixelsAndStartZeroed) {
     OffscreenBuffer buffer;
     ASSERT_TRUE(buffer.create(5, 3));
     EXPECT_EQ(buffer.rowBytes, 32);
-    RenderTarget target = buffer.target();
-    EXPECT_EQ(target.bits, buffer.bits);
-    EXPECT_EQ(target.width, 5);
-    EXPECT_EQ(target.height, 3);
-    EXPECT_EQ(target.rowBytes, 32);
-    EXPECT_EQ(target.format, kPixelFormat32);
-    EXPECT_FALSE(target.bottomUp);
+    EXPECT_EQ(buffer.width, 5);
+    EXPECT_EQ(buffer.height, 3);
     for (int i = 0; i < 32 * 3; ++i) ASSERT_EQ(buffer.bits[i], 0) << i;
 
     ASSERT_TRUE(buffer.create(8, 1));
@@ -26,7 +21,7 @@ TEST(OffscreenBuffer, RowsAreAMultipleOfFourPixelsAndStartZeroed) {
     EXPECT_FALSE(buffer.exists());
     EXPECT_FALSE(buffer.create(10, -1));
     EXPECT_FALSE(buffer.create(100000, 100000));
-    EXPECT_EQ(buffer.target().bits, nullptr);
+    EXPECT_EQ(buffer.bits, nullptr);
 }
 
 TEST(SystemFacts, LanguageOfLocaleNames) {

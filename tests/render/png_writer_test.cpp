@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "render/target_png.h"
 #include "render/render_fixture.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 #include "support/shape_writer.h"
 
 namespace vexa::test {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/png_writer.h"
+#include "render/target_png.h"
 #include "support/fill_scene.h"
 
 namespace vexa::test {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 
 namespace vexa::test {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 #include "support/bit_writer.h"
 
 namespace vexa::test {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 #include "support/bit_writer.h"
 
 namespace vexa::test {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 #include "support/bit_writer.h"
 
 namespace vexa::test {

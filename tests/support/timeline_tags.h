@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "render/geometry_types.h"
+#include "base/geometry_types.h"
 #include "support/movie_builder.h"
 
 namespace vexa::test {

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <new>
 
 #include "platform/dialog_text.h"
 #include "platform/gtk/gtk_main_window.h"
@@ -214,7 +215,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DesktopPlatform> openGtkPlatform() {
+DesktopPlatform* openGtkPlatform() {
     // GTK sees only the program name, so it never takes a movie argument for one of its
     // own options.
     static char program[] = "vexa";
@@ -226,7 +227,8 @@ std::unique_ptr<DesktopPlatform> openGtkPlatform() {
     // renders GL in software. A value the user set is kept.
     g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(&argc, &argv)) return nullptr;
-    return std::make_unique<GtkPlatform>();
+    return new (std::nothrow) GtkPlatform();
 }
 
 }  // namespace vexa
+

@@ -1,5 +1,5 @@
 // ensureDecoded: the tag is read again where it lies and decoded by its code.
-#include "movie/tag_reader.h"
+#include "base/tag_reader.h"
 #include "render/bitmaps/bitmap.h"
 #include "render/bitmaps/bitmap_decoders.h"
 

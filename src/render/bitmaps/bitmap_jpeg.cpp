@@ -1,7 +1,7 @@
 // JPEG bitmaps: images decoded into 32-bit opaque texels, and the alpha plane of
 // tagBitsJpeg3.
 #include "base/memory_pools.h"
-#include "movie/tag_reader.h"
+#include "base/tag_reader.h"
 #include "render/bitmaps/bitmap_decoders.h"
 #include "render/bitmaps/bitmap_inflate.h"
 #include "render/bitmaps/jpeg_decoder.h"

@@ -2,7 +2,7 @@
 // then one zlib stream with the palette (if any) and the rows padded to 32 bits.
 #include <cstring>
 
-#include "movie/tag_reader.h"
+#include "base/tag_reader.h"
 #include "render/bitmaps/bitmap_decoders.h"
 #include "render/bitmaps/bitmap_inflate.h"
 

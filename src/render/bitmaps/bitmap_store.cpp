@@ -3,7 +3,7 @@
 #include <new>
 
 #include "base/memory_pools.h"
-#include "movie/tag_reader.h"
+#include "base/tag_reader.h"
 #include "render/bitmaps/bitmap.h"
 #include "render/bitmaps/jpeg_decoder.h"
 

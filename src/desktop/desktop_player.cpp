@@ -1,0 +1,25 @@
+#include "desktop/desktop_player.h"
+
+#include "host/command_line.h"
+#include "desktop/projector_host.h"
+#include "desktop/file_associations.h"
+
+namespace vexa {
+
+int runDesktopPlayer(const std::vector<std::string>& arguments, DesktopPlatform& platform,
+                     const std::string& programPath) {
+    // The process-wide allocator is up already (the process entry made it first).
+    // Socket services need no start-up here.
+    int status = 0;
+    {
+        ProjectorHost host(platform, programPath);
+        if (!host.createWindowAndFindMovie(joinArguments(arguments))) return 0;
+        if (!host.hasAppendedMovie()) registerFileAssociations(programPath, desktopDataHome());
+        status = platform.runLoop();
+        // The shut-down request of the movie's System.shutdownURL is sent here once the
+        // network requests exist.
+    }
+    return status;
+}
+
+}  // namespace vexa

@@ -1,0 +1,27 @@
+// The edges and paints of one instance, built on first need at its full matrix and
+// color transform and kept in its render cache until it changes.
+#pragma once
+
+#include "base/geometry_types.h"
+
+namespace vexa {
+struct DisplayObject;
+struct Paint;
+struct ShapeEdges;
+}
+
+namespace vexa::composition {
+
+class StageView;
+
+// Builds the instance's own edges and paints when its cache is empty and returns them.
+// Kinds that draw nothing themselves get an empty cache; null when memory runs out.
+const ShapeEdges* ensureInstanceEdges(StageView& view, DisplayObject& node, const Matrix& matrix,
+                                      const ColorTransform& colorTransform);
+
+// A mask layer: one mask paint, and the fills of the node's whole subtree (lines
+// dropped) as edges of it with the winding rule. Returns the mask paint, or null when
+// it could not be made.
+Paint* ensureMaskEdges(StageView& view, DisplayObject& node, const Matrix& matrix);
+
+}  // namespace vexa::composition

@@ -1,0 +1,42 @@
+// The drawing cache of one placed instance: the edges and paints built for it at the
+// transform it was last drawn with, and the bitmap characters its fills hold on to. It
+// is emptied whenever the instance or the stage transform changes, and freed when the
+// instance goes or the stage view that made it does.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/edges.h"
+
+namespace vexa {
+
+struct CharacterDef;
+struct DisplayObject;
+
+struct InstanceRenderCache {
+    RenderPools* pools = nullptr;  // where the edges and paints came from
+    ShapeEdges shape;
+    bool built = false;            // built, even when it came out empty
+    // Masks: a digest of the subtree their edges are gathered from (kept by release).
+    uint64_t subtreeKey = 0;
+    // Bitmap characters the paints draw from, held until the cache goes.
+    std::vector<CharacterDef*> heldBitmaps;
+
+    InstanceRenderCache() = default;
+    ~InstanceRenderCache() { release(); }
+    InstanceRenderCache(const InstanceRenderCache&) = delete;
+    InstanceRenderCache& operator=(const InstanceRenderCache&) = delete;
+
+    // Returns the edges and paints to their pools and lets go of the bitmaps.
+    void release();
+};
+
+// The instance's cache, made on first need; null when memory runs out.
+InstanceRenderCache* renderCacheOf(DisplayObject& node);
+// Empties the instance's cache, if it has one (the record stays for the next build).
+void emptyRenderCache(DisplayObject& node);
+// Frees a cache record (the display list's release hook).
+void freeRenderCache(InstanceRenderCache* cache);
+
+}  // namespace vexa

@@ -1,0 +1,254 @@
+#include "player/player_scripts.h"
+
+#include <chrono>
+
+#include "movie/display_object.h"
+#include "movie/movie_stream.h"
+#include "player/player.h"
+#include "movie/work_queues.h"
+#include "script/interpreter/core_objects.h"
+#include "script/objects/script_object.h"
+#include "movie/clip_action_records.h"
+
+namespace vexa {
+namespace {
+
+int32_t eventNumber(uint32_t eventBit) {
+    for (int32_t n = 0; n < 32; ++n) {
+        if (eventBit & (1u << n)) return n;
+    }
+    return -1;
+}
+
+int32_t clipVersion(const DisplayObject& clip) {
+    return clip.character && clip.character->owner ? clip.character->owner->version : 0;
+}
+
+// Whether [bytes, bytes + length) lies inside the movie's buffer.
+bool insideBuffer(const MovieStream* stream, const uint8_t* bytes, int64_t length) {
+    if (!stream || !stream->buffer() || !bytes || length < 0) return false;
+    const uint8_t* start = stream->buffer();
+    return bytes >= start && bytes - start + length <= stream->capacity();
+}
+
+// The movie whose buffer holds the clip's clip-action records: the one whose timeline
+// placed the clip, or the clip's own.
+MovieStream* recordsMovie(const DisplayObject& clip, const TimelineThread& thread) {
+    MovieStream* placing = clip.clipHolder ? clip.clipHolder->stream : nullptr;
+    if (insideBuffer(placing, thread.clipActions, thread.clipActionsLength)) return placing;
+    MovieStream* own = clip.character ? clip.character->owner : nullptr;
+    if (insideBuffer(own, thread.clipActions, thread.clipActionsLength)) return own;
+    return nullptr;
+}
+
+bool hasRecordFor(const TimelineThread& thread, uint32_t eventBit) {
+    const uint8_t* at = thread.clipActions;
+    const uint8_t* end = at ? at + thread.clipActionsLength : nullptr;
+    ClipActionRecord record;
+    while (nextClipActionRecord(at, end, record)) {
+        // Key presses also need the key; the keyboard code matches it once it exists.
+        if ((record.mask & eventBit) && !(eventBit & kClipEventKeyPress)) return true;
+    }
+    return false;
+}
+
+bool hasHandlerFor(const TimelineThread& thread, int32_t event) {
+    return thread.scriptObject && event >= 0 && event < 32 && (thread.scriptObject->handlerMask & (1u << event));
+}
+
+// The first item of a queue, unlinked; null when it is empty.
+WorkItem* takeFirst(WorkQueue& queue) {
+    WorkItem* item = queue.head;
+    if (!item) return nullptr;
+    queue.head = item->next;
+    if (!queue.head) queue.tail = nullptr;
+    queue.count--;
+    item->next = nullptr;
+    return item;
+}
+
+}  // namespace
+
+PlayerScripts::PlayerScripts(Player& player) : interpreter(engine), player_(player), timeline_(*this) {
+    interpreter.setActionSource(this);
+    interpreter.setHost(this);
+    interpreter.traceSink = this;
+    interpreter.bridges.timeline = &timeline_;
+}
+
+PlayerScripts::~PlayerScripts() {
+    for (ActionItem& item : expanded_) releaseActionItem(item);
+    expanded_.clear();
+    for (auto& entry : movies_) releaseMovie(entry.second.movie);
+    movies_.clear();
+}
+
+void PlayerScripts::runActions() {
+    interpreter.limits.maxRecursion = static_cast<uint32_t>(player_.maxRecursion > 0 ? player_.maxRecursion : 0);
+    interpreter.limits.scriptTimeoutMs =
+        static_cast<uint32_t>(player_.scriptTimeoutMs > 0 ? player_.scriptTimeoutMs : 0);
+    interpreter.runActions();
+}
+
+ActionMovie* PlayerScripts::actionMovie(MovieStream& stream) {
+    if (!stream.headerParsed && !stream.dataIsMovie) return nullptr;
+    MovieRecord& record = movies_[&stream];
+    if (record.movie && record.buffer != stream.buffer()) {
+        // The bytes moved: blocks decoded from the old place must not be found again.
+        releaseMovie(record.movie);
+        record.movie = nullptr;
+    }
+    if (!record.movie) {
+        record.movie = newActionMovie(stream.version);
+        record.buffer = stream.buffer();
+    }
+    return record.movie;
+}
+
+void PlayerScripts::forgetMovie(MovieStream& stream) {
+    auto found = movies_.find(&stream);
+    if (found != movies_.end()) {
+        releaseMovie(found->second.movie);
+        movies_.erase(found);
+    }
+    forgetClipObject(stream);
+}
+
+ScriptObject* PlayerScripts::clipObject(DisplayObject* clip) {
+    if (!clip || !clip->thread) return nullptr;
+    TimelineThread& thread = *clip->thread;
+    if (!thread.scriptObject) {
+        ScriptObject* object = newObject(engine);
+        if (!object) return nullptr;
+        object->clip = clip;
+        retainInternal(object);
+        thread.scriptObject = object;
+    }
+    return thread.scriptObject;
+}
+
+void PlayerScripts::forgetClipObject(TimelineThread& thread) {
+    ScriptObject* object = thread.scriptObject;
+    if (!object) return;
+    thread.scriptObject = nullptr;
+    endClipObject(object);
+    releaseInternal(object);
+}
+
+bool PlayerScripts::codeItem(const WorkItem& item, ActionItem& out) {
+    if (!item.hasCode() || item.event != kPlainCode) return false;
+    MovieStream* stream = item.movie;
+    int64_t length = int64_t{item.codeEnd} - item.codePos;
+    const uint8_t* code = stream->buffer() ? stream->buffer() + item.codePos : nullptr;
+    if (item.codePos < 0 || !insideBuffer(stream, code, length)) return false;
+    ActionMovie* movie = actionMovie(*stream);
+    if (!movie) return false;
+    out = ActionItem();
+    out.code = code;
+    out.length = static_cast<uint32_t>(length);
+    out.movie = movie;
+    retainMovie(movie);
+    out.target = clipObject(item.target);
+    if (out.target) retainInternal(out.target);
+    out.domain = item.domain;
+    return true;
+}
+
+void PlayerScripts::expandEvent(const WorkItem& item) {
+    DisplayObject* clip = item.target;
+    TimelineThread* thread = clip ? clip->thread : nullptr;
+    if (!thread || item.event < 0 || item.event >= 32) return;
+    uint32_t eventBit = 1u << item.event;
+    ScriptObject* target = clipObject(clip);
+    if (MovieStream* stream = recordsMovie(*clip, *thread)) {
+        ActionMovie* movie = actionMovie(*stream);
+        const uint8_t* at = thread->clipActions;
+        const uint8_t* end = at + thread->clipActionsLength;
+        ClipActionRecord record;
+        while (movie && nextClipActionRecord(at, end, record)) {
+            if (!(record.mask & eventBit) || (eventBit & kClipEventKeyPress)) continue;
+            ActionItem block;
+            block.code = record.code;
+            block.length = record.length;
+            block.movie = movie;
+            retainMovie(movie);
+            block.target = target;
+            if (target) retainInternal(target);
+            block.domain = item.domain;
+            expanded_.push_back(block);
+        }
+    }
+    if (target && clipVersion(*clip) >= 6 && hasHandlerFor(*thread, item.event) && item.movie) {
+        if (ActionMovie* movie = actionMovie(*item.movie)) {
+            ActionItem handler;
+            handler.movie = movie;
+            retainMovie(movie);
+            handler.target = target;
+            retainInternal(target);
+            handler.event = item.event;
+            handler.domain = item.domain;
+            expanded_.push_back(handler);
+        }
+    }
+}
+
+bool PlayerScripts::hasWork() const {
+    const WorkQueues& queues = player_.displayList.queues;
+    return !expanded_.empty() || queues[QueueKind::Init].head || queues[QueueKind::Construct].head ||
+           queues[QueueKind::Main].head;
+}
+
+bool PlayerScripts::take(ActionItem& out) {
+    WorkQueues& queues = player_.displayList.queues;
+    for (;;) {
+        // Initialisation before construction before the main queue; the items an event
+        // stands for sit at the head of the main queue.
+        WorkItem* item = takeFirst(queues[QueueKind::Init]);
+        if (!item) item = takeFirst(queues[QueueKind::Construct]);
+        if (!item && !expanded_.empty()) {
+            out = expanded_.front();
+            expanded_.pop_front();
+            return true;
+        }
+        if (!item) item = takeFirst(queues[QueueKind::Main]);
+        if (!item) return false;
+        bool ready = false;
+        if (item->event != kPlainCode) expandEvent(*item);
+        else ready = codeItem(*item, out);
+        // Construction items wait for registered classes; until then they do nothing.
+        freeWorkItem(item);
+        if (ready) return true;
+    }
+}
+
+void PlayerScripts::abandon() {
+    WorkQueues& queues = player_.displayList.queues;
+    for (WorkQueue& queue : queues.queues) {
+        queue.clear();
+        queue.locked = true;
+    }
+    for (ActionItem& item : expanded_) releaseActionItem(item);
+    expanded_.clear();
+}
+
+void PlayerScripts::unlock() {
+    for (WorkQueue& queue : player_.displayList.queues.queues) queue.locked = false;
+}
+
+uint32_t PlayerScripts::milliseconds() {
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+bool PlayerScripts::askAbortScript() { return player_.askAbortScript(); }
+
+void PlayerScripts::trace(std::string_view text) { player_.traceOutput(text); }
+
+bool clipReactsTo(const DisplayObject& clip, uint32_t eventBit) {
+    const TimelineThread* thread = clip.thread;
+    if (!thread) return false;
+    if (hasRecordFor(*thread, eventBit)) return true;
+    return clipVersion(clip) >= 6 && hasHandlerFor(*thread, eventNumber(eventBit));
+}
+
+}  // namespace vexa

@@ -1,0 +1,85 @@
+// The player's script side, made with the Player: the script engine and the
+// interpreter, the interpreter's view of each movie, the script objects of clips, the
+// action queues of the display list served to the interpreter, and the host services
+// (clock, slow-script question, trace output) passed on to the Player's host operations.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
+
+#include "script/interpreter/interpreter.h"
+#include "player/timeline_control.h"
+#include "script/script_engine.h"
+
+namespace vexa {
+
+class Player;
+class MovieStream;
+struct DisplayObject;
+struct TimelineThread;
+struct WorkItem;
+
+class PlayerScripts final : public ActionSource, public ScriptHost, public TraceSink {
+public:
+    explicit PlayerScripts(Player& player);
+    ~PlayerScripts() override;
+    PlayerScripts(const PlayerScripts&) = delete;
+    PlayerScripts& operator=(const PlayerScripts&) = delete;
+
+    // Drains the queues under the player's limits. Nothing happens while a script runs.
+    void runActions();
+    bool running() const { return interpreter.running(); }
+
+    // The interpreter's record of a movie (version from its header), made on first use
+    // and kept until the movie goes. Borrowed; null when the movie has no header yet.
+    ActionMovie* actionMovie(MovieStream& stream);
+    // The movie goes or starts over: its record and its main timeline's object go.
+    void forgetMovie(MovieStream& stream);
+
+    // The script object of a clip (a sprite instance or a level root), made on demand and
+    // held by its timeline. Borrowed; null for instances without a timeline.
+    ScriptObject* clipObject(DisplayObject* clip);
+    // The timeline goes: its object forgets the clip and lives on only while referenced.
+    void forgetClipObject(TimelineThread& thread);
+
+    // ActionSource over the display list's work queues.
+    bool hasWork() const override;
+    bool take(ActionItem& out) override;
+    void abandon() override;
+    void unlock() override;
+
+    // ScriptHost: a steady clock (the time-out counts real time) and the Player's answer.
+    uint32_t milliseconds() override;
+    bool askAbortScript() override;
+    // TraceSink: the Player's trace output operation.
+    void trace(std::string_view text) override;
+
+    ScriptEngine engine;
+    ActionInterpreter interpreter;
+
+private:
+    // A code item as the interpreter runs it; false when it has nothing to run.
+    bool codeItem(const WorkItem& item, ActionItem& out);
+    // The blocks of the clip's clip-action records for the event, then its handler
+    // method (movies of version 6 and later), appended to expanded_.
+    void expandEvent(const WorkItem& item);
+
+    struct MovieRecord {
+        ActionMovie* movie = nullptr;
+        const uint8_t* buffer = nullptr;  // decoded blocks are keyed by address within it
+    };
+
+    Player& player_;
+    TimelineControl timeline_;
+    std::unordered_map<const MovieStream*, MovieRecord> movies_;
+    // The items an event item stands for, run before the rest of the main queue.
+    std::deque<ActionItem> expanded_;
+};
+
+// The interpreter's answer to "does this clip react to the event": a clip-action record
+// with the bit, or (movies of version 6 and later) a handler method of the event's name.
+bool clipReactsTo(const DisplayObject& clip, uint32_t eventBit);
+
+}  // namespace vexa
