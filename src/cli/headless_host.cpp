@@ -1,25 +1,24 @@
 #include "cli/headless_host.h"
 
-#include "base/case_compare.h"
+#include <algorithm>
+
+#include "render/target_bitmap.h"
+#include "render/target_png.h"
 
 namespace vexa {
 
-namespace {
+struct HeadlessHost::Stage {
+    explicit Stage(Player& player) : output(player) {}
+    TargetBitmap bitmap;
+    StageOutput output;
+    int32_t width = 0;
+    int32_t height = 0;
+};
 
-constexpr std::string_view kHostCommandPrefix = "TWCommand:";
+HeadlessHost::HeadlessHost() = default;
 
-}  // namespace
-
-bool HeadlessHost::hostCommand(std::string_view command, std::string_view argument) {
-    if (!asciiStartsWithNoCase(command, kHostCommandPrefix)) return false;
-    std::string_view name = command.substr(kHostCommandPrefix.size());
-    if (asciiEqualNoCase(name, "quit")) {
-        quitReceived = true;
-        return true;
-    }
-    // The window commands (full screen, scaling, menus) have nothing to act on here.
-    return false;
-}
+// The stage view goes before the movies it draws.
+HeadlessHost::~HeadlessHost() { stage_.reset(); }
 
 void HeadlessHost::traceOutput(std::string_view text) {
     if (!traceFile) return;
@@ -27,12 +26,32 @@ void HeadlessHost::traceOutput(std::string_view text) {
     std::fputc('\n', traceFile);
 }
 
+void HeadlessHost::stageLayoutChanged() {
+    if (stage_) stage_->output.setLayout(stageLayout(stage_->width, stage_->height));
+}
+
+bool HeadlessHost::openStage(int32_t width, int32_t height, int32_t format) {
+    auto stage = std::make_unique<Stage>(*this);
+    stage->width = std::clamp(width, 1, kMaxRunSide);
+    stage->height = std::clamp(height, 1, kMaxRunSide);
+    if (!stage->bitmap.create(format, stage->width, stage->height)) return false;
+    stage_ = std::move(stage);
+    stageLayoutChanged();
+    return true;
+}
+
+void HeadlessHost::drawStage() {
+    if (stage_) stage_->output.draw(stage_->bitmap.target());
+}
+
+bool HeadlessHost::writeStage(const std::string& path) const { return stage_ && writePng(stage_->bitmap.target(), path); }
+
+const RenderTarget* HeadlessHost::stagePixels() const { return stage_ ? &stage_->bitmap.target() : nullptr; }
+
 void HeadlessHost::tick() {
-    bool wasStarted = started;
-    rootMovie().processArrived();
-    if (wasStarted || !started) frameStep();
+    Player::tick();
     ticks++;
-    if (rootMovie().headerParsed) clockMs += rootMovie().frameInterval;
+    if (rootMovie().headerParsed) clockMs += static_cast<uint32_t>(rootMovie().frameInterval);
 }
 
 }  // namespace vexa

@@ -1,34 +1,65 @@
 // The headless host: a Player without a window, driven by a virtual clock that moves
-// exactly one frame interval per tick. The quit host command ends the run.
+// exactly one frame interval per tick and a fixed random seed, so that the same movie
+// with the same options gives the same output every time. The stage is composed into
+// a bitmap of the chosen size exactly as the window would show it.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "player/player.h"
+#include "render/render_target.h"
 
 namespace vexa {
 
+// Largest client size accepted, in pixels each way.
+constexpr int32_t kMaxRunSide = 4096;
+
 class HeadlessHost : public Player {
 public:
-    bool hostCommand(std::string_view command, std::string_view argument) override;
-    // Each traced value on its own line of traceFile (dropped when it is null).
-    void traceOutput(std::string_view text) override;
+    HeadlessHost();
+    ~HeadlessHost() override;
+
+    // Host operations.
+    uint32_t milliseconds() override { return clockMs; }
+    uint32_t randomSeed() override { return seed; }
     // The slow-script question has no one to ask: the answer chosen for the run.
     bool askAbortScript() override { return abortSlowScripts; }
+    // Each traced value on its own line of traceFile (dropped when it is null).
+    void traceOutput(std::string_view text) override;
+    // The quit command ends the run.
+    void quitHost() override { quitReceived = true; }
+    void stageLayoutChanged() override;
 
-    // One tick: what has arrived is processed; the root movie starts (its frame 0 is this
-    // tick's frame) or every timeline advances one frame; the clock moves on.
+    // A stage bitmap of width x height pixels (clamped to 1..kMaxRunSide) in pixel format
+    // `format`, laid out as a window's client area of that size. False when it cannot be
+    // made.
+    bool openStage(int32_t width, int32_t height, int32_t format);
+    // Composes what changed since the last draw.
+    void drawStage();
+    // False when there is no stage or the file cannot be written.
+    bool writeStage(const std::string& path) const;
+    // The stage bitmap's pixels; null when there is no stage.
+    const RenderTarget* stagePixels() const;
+
+    // One tick: the player's frame tick, then the clock moves one frame interval.
     void tick();
 
     // Milliseconds on the virtual clock: the number of ticks times the frame interval.
-    int64_t clockMs = 0;
+    uint32_t clockMs = 0;
     int64_t ticks = 0;
+    uint32_t seed = kDefaultRandomSeed;
     // The movie sent the quit command.
     bool quitReceived = false;
     std::FILE* traceFile = nullptr;
     bool abortSlowScripts = true;
+
+private:
+    struct Stage;
+    std::unique_ptr<Stage> stage_;
 };
 
 }  // namespace vexa

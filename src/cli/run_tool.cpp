@@ -12,11 +12,12 @@
 #include <string_view>
 
 #include "cli/display_tree_dump.h"
+#include "cli/headless_host.h"
 #include "cli/tool_commands.h"
 #include "host/movie_info.h"
-#include "cli/run_frames.h"
 #include "movie/movie_stream.h"
-#include "cli/headless_host.h"
+#include "player/composition/quality.h"
+#include "render/render_target.h"
 
 namespace vexa {
 
@@ -72,6 +73,13 @@ bool parseSlowScript(std::string_view text, RunOptions& options) {
     return true;
 }
 
+bool parseSeed(std::string_view text, RunOptions& options) {
+    int64_t seed = 0;
+    if (!parseCount(text, 0, seed) || seed > UINT32_MAX) return false;
+    options.seed = static_cast<uint32_t>(seed);
+    return true;
+}
+
 // Closes the trace file when the run ends.
 struct FileCloser {
     void operator()(std::FILE* file) const {
@@ -98,6 +106,8 @@ const RunOption kRunOptions[] = {
      "--trace-file takes a file name"},
     {"--slow-script", true, [](RunOptions& o, std::string_view v) { return parseSlowScript(v, o); },
      "--slow-script takes abort or continue"},
+    {"--seed", true, [](RunOptions& o, std::string_view v) { return parseSeed(v, o); },
+     "--seed takes a whole number from 0 to 4294967295"},
 };
 
 const RunOption* findOption(std::string_view name) {
@@ -133,8 +143,8 @@ bool makeDirectory(const std::string& path, std::FILE* err) {
     return false;
 }
 
-bool writeFrame(const RunFrames& frames, const std::string& path, std::FILE* err) {
-    if (frames.write(path)) return true;
+bool writeFrame(const HeadlessHost& host, const std::string& path, std::FILE* err) {
+    if (host.writeStage(path)) return true;
     std::fprintf(err, "vexa: cannot write %s\n", path.c_str());
     return false;
 }
@@ -188,7 +198,6 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         std::fprintf(err, "vexa: cannot read %s: %s\n", options.movie.c_str(), std::strerror(problem));
         return kExitUnreadable;
     }
-    Rect movieFrame;
     int32_t movieWidth = 0, movieHeight = 0;
     {
         // Header problems, the frame count and size, from a look at the whole file.
@@ -200,7 +209,6 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
             return kExitUnreadable;
         }
         if (options.frames < 0) options.frames = look.headerParsed ? look.frameCount : 0;
-        movieFrame = look.frameRect;
         movieWidth = look.widthPixels();
         movieHeight = look.heightPixels();
     }
@@ -217,17 +225,20 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
     HeadlessHost host;
     host.traceFile = traceFile ? traceFile.get() : out;
     host.abortSlowScripts = options.abortSlowScripts;
+    host.seed = options.seed;
+    composition::Quality quality;
+    composition::parseQualityName(options.quality, quality);
+    host.quality = quality.level;
+    host.autoQuality = quality.autoQuality;
+    host.bestQuality = quality.best;
     MovieStream& movie = host.rootMovie();
     movie.url = options.movie;
-    std::unique_ptr<RunFrames> frames;
-    if (!options.png.empty() || !options.pngDir.empty()) {
+    const bool pictures = !options.png.empty() || !options.pngDir.empty();
+    if (pictures) {
         if (!options.pngDir.empty() && !makeDirectory(options.pngDir, err)) return kExitUnreadable;
-        composition::Quality quality;
-        composition::parseQualityName(options.quality, quality);
         int32_t width = options.width > 0 ? options.width : movieWidth;
         int32_t height = options.height > 0 ? options.height : movieHeight;
-        frames = std::make_unique<RunFrames>(host, width, height, options.pixelFormat, quality, movieFrame);
-        if (!frames->ready()) {
+        if (!host.openStage(width, height, options.pixelFormat)) {
             std::fprintf(err, "vexa: cannot make a %dx%d stage bitmap\n", width, height);
             return kExitUnreadable;
         }
@@ -239,17 +250,17 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         if (piece > 0 || sent == 0) movie.pushBytes(file.data() + sent, piece);
         sent += piece;
         host.tick();
-        if (!frames) continue;
-        frames->draw();
+        if (!pictures) continue;
+        host.drawStage();
         if (!options.pngDir.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%04lld.png", static_cast<long long>(tick + 1));
-            if (!writeFrame(*frames, options.pngDir + name, err)) return kExitUnreadable;
+            if (!writeFrame(host, options.pngDir + name, err)) return kExitUnreadable;
         }
     }
-    if (frames && !options.png.empty()) {
-        frames->draw();
-        if (!writeFrame(*frames, options.png, err)) return kExitUnreadable;
+    if (pictures && !options.png.empty()) {
+        host.drawStage();
+        if (!writeFrame(host, options.png, err)) return kExitUnreadable;
     }
     std::fflush(host.traceFile);
     if (options.dumpTree) {

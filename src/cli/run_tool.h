@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "script/interpreter/script_bridges.h"
+
 namespace vexa {
 
 struct RunOptions {
@@ -22,6 +24,7 @@ struct RunOptions {
     int32_t pixelFormat = 7;     // the 32-bit target
     std::string traceFile;       // empty: trace output goes to stdout
     bool abortSlowScripts = true;  // the answer to the slow-script question
+    uint32_t seed = kDefaultRandomSeed;  // of the script random generator
 };
 
 // Parses the arguments after "run"; on failure error says why.

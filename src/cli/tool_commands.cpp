@@ -37,6 +37,7 @@ const char kUsage[] =
     "      --pixel-format N             draw into target format N (0-8; default 7, 32 bits)\n"
     "      --trace-file FILE            write trace output to FILE instead of stdout\n"
     "      --slow-script abort|continue the answer to the slow-script question (default abort)\n"
+    "      --seed N                     seed of the script random generator (default: fixed)\n"
     "  vexa projector MOVIE -o OUT      write a projector: the player program with MOVIE appended\n"
     "  vexa --help | --version\n";
 

@@ -6,7 +6,6 @@
 #include "host/movie_file.h"
 #include "host/projector_file.h"
 #include "player/player.h"
-#include "player/composition/stage_view.h"
 #include "render/geometry.h"
 
 namespace vexa {
@@ -47,14 +46,13 @@ RenderTarget stageTarget(const OffscreenBuffer& buffer) {
     return target;
 }
 
-MovieStageAdapter::MovieStageAdapter(Player& player) : player_(player), view_(player.displayList) {}
+MovieStageAdapter::MovieStageAdapter(Player& player) : player_(player), output_(player) {}
 
 void MovieStageAdapter::freshRootMovie() {
     // Level 0 taken afresh unloads everything that played; the next movie starts anew.
     player_.getLevel(0);
     player_.quitRequested = false;
-    headerLaidOut_ = false;
-    applyLayout();
+    output_.movieReplaced();
 }
 
 bool MovieStageAdapter::openMovieLocation(const std::string& location) {
@@ -78,8 +76,7 @@ void MovieStageAdapter::unloadMovie() {
     // Everything goes; the reset background draws the stage white.
     player_.unloadAll();
     player_.quitRequested = false;
-    headerLaidOut_ = false;
-    applyLayout();
+    output_.movieReplaced();
 }
 
 bool MovieStageAdapter::createProjector(const std::string& destination, const std::string& programPath) {
@@ -121,62 +118,15 @@ PlayerFacts MovieStageAdapter::playerFacts() const {
     return facts;
 }
 
-int32_t MovieStageAdapter::tick() {
-    // What has arrived is processed: the root movie starts (its first frame is this
-    // tick's frame) or every timeline advances one frame. A quit request is answered by
-    // the frame step.
-    const bool wasStarted = player_.started;
-    player_.rootMovie().processArrived();
-    if (wasStarted || !player_.started) player_.frameStep();
-    return wasStarted && player_.started ? 1 : 0;
-}
+int32_t MovieStageAdapter::tick() { return player_.tick(); }
 
-void MovieStageAdapter::setLayout(const StageLayout& layout) {
-    layout_ = layout;
-    applyLayout();
-}
+void MovieStageAdapter::setLayout(const StageLayout& layout) { output_.setLayout(layout); }
 
-void MovieStageAdapter::applyLayout() {
-    const MovieStream& root = player_.rootMovie();
-    // Until the header is there the client area is laid out at one pixel per 20 twips.
-    Rect frame = root.frameSizeKnown() ? root.frameRect : Rect{};
-    Rect client;
-    if (layout_.clientWidth > 0 && layout_.clientHeight > 0) {
-        client = Rect{0, layout_.clientWidth, 0, layout_.clientHeight};
-    } else if (view_.hasTarget) {
-        client = Rect{0, view_.target.width, 0, view_.target.height};
-    }
-    view_.zoomRect = layout_.zoomRect;
-    view_.quality.best = layout_.bestQuality;
-    composition::layoutStage(view_, frame, client, layout_.quality, layout_.scaleMode);
-}
+void MovieStageAdapter::invalidateAll() { output_.invalidateAll(); }
 
-void MovieStageAdapter::invalidateAll() { composition::invalidateAll(view_); }
+Rect MovieStageAdapter::drawDirty(const OffscreenBuffer& buffer) { return output_.draw(stageTarget(buffer)); }
 
-Rect MovieStageAdapter::drawDirty(const OffscreenBuffer& buffer) {
-    const RenderTarget target = stageTarget(buffer);
-    if (!target.bits || target.width <= 0 || target.height <= 0) return Rect{};
-    const RenderTarget& bound = view_.target;
-    if (!view_.hasTarget || bound.bits != target.bits || bound.width != target.width ||
-        bound.height != target.height || bound.rowBytes != target.rowBytes) {
-        composition::bindTarget(view_, target, view_.frameRect);
-        applyLayout();
-    }
-    // The movie's own frame and frame count (which decides bitmap smoothing) once known.
-    if (!headerLaidOut_ && player_.rootMovie().frameSizeKnown()) {
-        headerLaidOut_ = true;
-        applyLayout();
-    }
-    return composition::drawDirty(view_);
-}
-
-Point MovieStageAdapter::clientToMovie(Point client) const {
-    const Matrix& stage = view_.stageMatrix;
-    if (!player_.rootMovie().frameSizeKnown() || !view_.laidOut || stage.a == 0 || stage.d == 0) return client;
-    // Client pixels to device sub-pixels, then back through the stage transform.
-    const int32_t factor = view_.samplingFactor;
-    return Point{fixedDiv(client.x * factor - stage.tx, stage.a), fixedDiv(client.y * factor - stage.ty, stage.d)};
-}
+Point MovieStageAdapter::clientToMovie(Point client) const { return output_.clientToMovie(client); }
 
 bool MovieStageAdapter::rootPlays() const { return player_.started && player_.rootMovie().frameSizeKnown(); }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "desktop/stage_engine.h"
-#include "player/composition/stage_view.h"
+#include "player/stage_output.h"
 
 namespace vexa {
 
@@ -62,13 +62,8 @@ private:
     bool rootPlays() const;
     // Rewind and the step commands: the root timeline goes to the frame and its actions run.
     void gotoRootFrame(int32_t frame);
-    // The stage view laid out for the host's layout and the root movie's frame.
-    void applyLayout();
-
     Player& player_;
-    composition::StageView view_;
-    StageLayout layout_;
-    bool headerLaidOut_ = false;  // the root movie's own frame is in the layout
+    StageOutput output_;
 };
 
 }  // namespace vexa

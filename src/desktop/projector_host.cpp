@@ -1,13 +1,11 @@
 #include "desktop/projector_host.h"
 
-#include <chrono>
-
 #include "desktop/accelerators.h"
 #include "host/command_line.h"
-#include "player/host_commands.h"
 #include "desktop/movie_stage_adapter.h"
 #include "desktop/twcommand_exec.h"
 #include "host/version.h"
+#include "platform/steady_clock.h"
 #include "platform/virtual_keys.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
@@ -15,11 +13,6 @@
 namespace vexa {
 
 namespace {
-
-int64_t nowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 StageEngine* adapterIfNone(StageEngine* engine, Player& player, std::unique_ptr<StageEngine>& own) {
     if (engine) return engine;
@@ -30,7 +23,8 @@ StageEngine* adapterIfNone(StageEngine* engine, Player& player, std::unique_ptr<
 }  // namespace
 
 ProjectorHost::ProjectorHost(DesktopPlatform& platform, std::string programPath, StageEngine* engine)
-    : platform_(platform),
+    : startTime_(steadyMilliseconds()),
+      platform_(platform),
       programPath_(std::move(programPath)),
       engine_(*adapterIfNone(engine, *this, ownEngine_)) {}
 
@@ -75,40 +69,29 @@ void ProjectorHost::movieSizeKnown(int32_t widthPixels, int32_t heightPixels) {
     window_->setWindowRect(windowForClientSize(window_->windowRect(), window_->clientRect(), widthPixels, heightPixels));
 }
 
-bool ProjectorHost::hostCommand(std::string_view command, std::string_view argument) {
-    switch (parseHostCommand(command)) {
-    case HostCommandKind::none:
-        return false;
-    case HostCommandKind::quit:
-        if (window_) window_->destroy();
-        return true;
-    case HostCommandKind::fullScreen:
-        setFullScreen(hostArgumentIsTrue(argument));
-        return true;
-    case HostCommandKind::allowScale:
-        allowScale(view, hostArgumentIsTrue(argument));
-        layoutStage();
-        drawNow();
-        return true;
-    case HostCommandKind::showMenu: {
-        bool shown = hostArgumentIsTrue(argument);
-        if (fullScreen.active) {
-            fullScreen.menuWasShown = shown;
-        } else {
-            menuShown = shown;
-            if (window_) window_->setMenuBarShown(shown);
-        }
-        return true;
-    }
-    case HostCommandKind::trapAllKeys:
-        trapAllKeys = hostArgumentIsTrue(argument);
-        return true;
-    case HostCommandKind::exec:
-        startTwcommandProgram(programPath_, argument);
-        return true;
-    }
-    return false;
+void ProjectorHost::quitHost() {
+    if (window_) window_->destroy();
 }
+
+void ProjectorHost::showMenuBar(bool shown) {
+    if (fullScreen.active) {
+        fullScreen.menuWasShown = shown;
+        return;
+    }
+    menuShown = shown;
+    if (window_) window_->setMenuBarShown(shown);
+}
+
+void ProjectorHost::execProgram(std::string_view name) { startTwcommandProgram(programPath_, name); }
+
+void ProjectorHost::stageLayoutChanged() {
+    layoutStage();
+    drawNow();
+}
+
+uint32_t ProjectorHost::milliseconds() { return steadyMilliseconds() - startTime_; }
+
+uint32_t ProjectorHost::randomSeed() { return steadyMilliseconds(); }
 
 bool ProjectorHost::askAbortScript() {
     askingAboutScript_ = true;
@@ -170,12 +153,12 @@ void ProjectorHost::frameTick() {
         return;
     }
     if (!mouseCaptured && window_ && !window_->pointerInClient()) engine_.mouseLeft(false);
-    int64_t start = nowMs();
+    uint32_t start = steadyMilliseconds();
     int32_t frames = engine_.tick();
     drawNow();
     if (autoQuality && window_) {
         int32_t interval = engine_.movieFacts().frameIntervalMs;
-        int32_t elapsed = static_cast<int32_t>(nowMs() - start);
+        int32_t elapsed = static_cast<int32_t>(steadyMilliseconds() - start);
         int32_t switched = sampleAutoQuality(autoQualityState_, quality, elapsed, frames, interval);
         if (switched >= 0) {
             quality = switched;
@@ -198,8 +181,8 @@ bool ProjectorHost::openMovie(const std::string& location) {
 
 PlayerFacts ProjectorHost::facts() const {
     PlayerFacts facts = engine_.playerFacts();
-    facts.zoomed = isZoomed(view);
-    facts.scaleMode = view.scaleMode;
+    facts.zoomed = isZoomed(stageScale);
+    facts.scaleMode = stageScale.scaleMode;
     facts.quality = quality;
     facts.projectorMode = hasAppendedMovie_;
     return facts;
@@ -264,22 +247,22 @@ void ProjectorHost::runCommand(int32_t command) {
     }
     case CommandAction::actualSize: {
         WindowRect client = window_ ? window_->clientRect() : WindowRect{};
-        actualSizeView(view, movie.frameRect, client.width, client.height);
+        actualSizeView(stageScale, movie.frameRect, client.width, client.height);
         break;
     }
     case CommandAction::showAll:
-        showAllView(view);
+        showAllView(stageScale);
         break;
     case CommandAction::zoomIn:
-        zoomView(view, movie.frameRect, kZoomInFactor, nullptr);
+        zoomView(stageScale, movie.frameRect, kZoomInFactor, nullptr);
         break;
     case CommandAction::zoomInAtPoint: {
         Point centre = engine_.clientToMovie(contextMenuPoint);
-        zoomView(view, movie.frameRect, kZoomInFactor, &centre);
+        zoomView(stageScale, movie.frameRect, kZoomInFactor, &centre);
         break;
     }
     case CommandAction::zoomOut:
-        zoomView(view, movie.frameRect, kZoomOutFactor, nullptr);
+        zoomView(stageScale, movie.frameRect, kZoomOutFactor, nullptr);
         break;
     case CommandAction::fullScreen:
         setFullScreen(!fullScreen.active);
@@ -455,15 +438,8 @@ Rect ProjectorHost::renderDirty() { return engine_.drawDirty(buffer_); }
 void ProjectorHost::layoutStage() {
     WindowRect client = window_ ? window_->clientRect() : WindowRect{};
     MovieFacts movie = engine_.movieFacts();
-    if (noteStageSize(view, client.width, client.height, movie.widthPixels, movie.heightPixels)) engine_.stageResized();
-    StageLayout layout;
-    layout.clientWidth = client.width;
-    layout.clientHeight = client.height;
-    layout.scaleMode = view.scaleMode;
-    layout.zoomRect = view.zoomRect;
-    layout.quality = quality;
-    layout.bestQuality = bestQuality;
-    engine_.setLayout(layout);
+    if (noteStageSize(stageScale, client.width, client.height, movie.widthPixels, movie.heightPixels)) engine_.stageResized();
+    engine_.setLayout(stageLayout(client.width, client.height));
     engine_.invalidateAll();
 }
 

@@ -43,7 +43,14 @@ public:
 
     // Host operations of the Player.
     void movieSizeKnown(int32_t widthPixels, int32_t heightPixels) override;
-    bool hostCommand(std::string_view command, std::string_view argument) override;
+    void quitHost() override;
+    void setFullScreen(bool on) override;
+    void showMenuBar(bool shown) override;
+    void execProgram(std::string_view name) override;
+    void stageLayoutChanged() override;
+    // A steady clock from the host's start, and a seed from the clock.
+    uint32_t milliseconds() override;
+    uint32_t randomSeed() override;
     // The slow-script question; true when the user wants the script aborted.
     bool askAbortScript() override;
     void startFrameTimer(int32_t intervalMs);
@@ -62,7 +69,6 @@ public:
     bool openMovie(const std::string& location);
     // Runs a menu, accelerator or context menu command.
     void runCommand(int32_t command);
-    void setFullScreen(bool on);
     void setQuality(int32_t level, bool automatic, bool best);
     PlayerFacts facts() const;
 
@@ -85,13 +91,8 @@ public:
     void destroyed() override;
 
     // Host state.
-    bool trapAllKeys = false;
     bool menuShown = true;
     FullScreenState fullScreen;
-    StageScale view;
-    int32_t quality = 2;
-    bool autoQuality = false;
-    bool bestQuality = false;
     Point contextMenuPoint;
     Point lastMousePos;
     bool mouseCaptured = false;
@@ -106,6 +107,7 @@ private:
     void layoutStage();
     void showContextMenu(int32_t x, int32_t y);
 
+    uint32_t startTime_;
     DesktopPlatform& platform_;
     std::string programPath_;
     std::unique_ptr<StageEngine> ownEngine_;

@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "base/geometry_types.h"
 #include "platform/offscreen_buffer.h"
+#include "player/stage_output.h"
 
 namespace vexa {
 
@@ -21,16 +22,6 @@ struct MovieFacts {
     int32_t heightPixels = 0;
     Rect frameRect;              // twips
     int32_t frameIntervalMs = 0; // 0 when no movie plays
-};
-
-// How the stage is laid out in the client area.
-struct StageLayout {
-    int32_t clientWidth = 0;
-    int32_t clientHeight = 0;
-    int32_t scaleMode = 0;
-    Rect zoomRect;               // empty: the whole movie
-    int32_t quality = 2;
-    bool bestQuality = false;
 };
 
 // What to show on a right click at a point.

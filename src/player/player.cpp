@@ -1,5 +1,6 @@
 #include "player/player.h"
 
+#include "player/host_commands.h"
 #include "player/player_scripts.h"
 
 namespace vexa {
@@ -10,6 +11,40 @@ Player::~Player() {
     // The movies go while the scripts can still let go of what they keep of them.
     shutDown();
     scripts_.reset();
+}
+
+bool Player::hostCommand(std::string_view command, std::string_view argument) {
+    switch (parseHostCommand(command)) {
+    case HostCommandKind::none:
+        return false;
+    case HostCommandKind::quit:
+        quitHost();
+        return true;
+    case HostCommandKind::fullScreen:
+        setFullScreen(hostArgumentIsTrue(argument));
+        return true;
+    case HostCommandKind::allowScale:
+        allowScale(stageScale, hostArgumentIsTrue(argument));
+        stageLayoutChanged();
+        return true;
+    case HostCommandKind::showMenu:
+        showMenuBar(hostArgumentIsTrue(argument));
+        return true;
+    case HostCommandKind::trapAllKeys:
+        trapAllKeys = hostArgumentIsTrue(argument);
+        return true;
+    case HostCommandKind::exec:
+        execProgram(argument);
+        return true;
+    }
+    return false;
+}
+
+int32_t Player::tick() {
+    const bool wasStarted = started;
+    rootMovie().processArrived();
+    if (wasStarted || !started) frameStep();
+    return wasStarted && started ? 1 : 0;
 }
 
 void Player::frameStep() {
@@ -31,6 +66,17 @@ void Player::frameStep() {
 
 void Player::runActions() {
     if (scripts_ && actionsEnabled) scripts_->runActions();
+}
+
+StageLayout Player::stageLayout(int32_t clientWidth, int32_t clientHeight) const {
+    StageLayout layout;
+    layout.clientWidth = clientWidth;
+    layout.clientHeight = clientHeight;
+    layout.scaleMode = stageScale.scaleMode;
+    layout.zoomRect = stageScale.zoomRect;
+    layout.quality = quality;
+    layout.bestQuality = bestQuality;
+    return layout;
 }
 
 bool Player::clipReactsTo(const DisplayObject& clip, uint32_t eventBit) { return vexa::clipReactsTo(clip, eventBit); }

@@ -1,6 +1,7 @@
 // The engine root. It is the movie model (levels, libraries, the display list and the
-// timelines) with the script engine on top; its frame step is what a host calls once
-// per frame. A host derives from it and overrides the host operations.
+// timelines) with the script engine on top, and the stage settings that every host
+// shows it with; its frame step is what a host calls once per frame. A host derives
+// from it and overrides the host operations.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,10 @@
 #include <string_view>
 
 #include "movie/levels.h"
+#include "platform/steady_clock.h"
+#include "player/stage_output.h"
+#include "player/stage_scale.h"
+#include "script/interpreter/script_bridges.h"
 
 namespace vexa {
 
@@ -18,20 +23,46 @@ public:
     Player();
     ~Player() override;
 
-    // Host operations.
-    // A host command such as "TWCommand:quit"; true when the host handled it.
-    virtual bool hostCommand(std::string_view command, std::string_view argument) { return false; }
+    // --- Host operations ---
+    // Milliseconds since the player started on the host's clock: what getTimer answers
+    // and the time the frame pump goes by. The default clock stands still.
+    virtual uint32_t milliseconds() { return 0; }
+    // The seed of the script random generator, asked for once when it is first used.
+    virtual uint32_t randomSeed() { return kDefaultRandomSeed; }
+    // A real clock for the script time-out, whatever the host's clock does.
+    virtual uint32_t watchdogMilliseconds() { return steadyMilliseconds(); }
     // A script has run too long: true aborts it, false lets it go on for another period.
     virtual bool askAbortScript() { return true; }
     // A value a script traced, as text; the windowed player drops it.
     virtual void traceOutput(std::string_view text) {}
+    // The host commands that need the host; each default does nothing.
+    virtual void quitHost() {}
+    virtual void setFullScreen(bool on) {}
+    virtual void showMenuBar(bool shown) {}
+    virtual void execProgram(std::string_view name) {}
+    // The scale mode, zoom or quality changed: the host lays the stage out again and
+    // draws it.
+    virtual void stageLayoutChanged() {}
 
-    // One frame tick: the quit request, every timeline advances, the holding queue
+    // A host command such as "TWCommand:allowscale" with its argument, from a movie or
+    // from the player itself; true when it is one. The stage commands are carried out
+    // here, the window commands through the host operations above.
+    virtual bool hostCommand(std::string_view command, std::string_view argument);
+
+    // One frame tick: what has arrived is processed; the root movie starts (its first
+    // frame is this tick's frame) or every timeline advances one frame. Returns the
+    // number of frames advanced.
+    int32_t tick();
+    // One frame step: the quit request, every timeline advances, the holding queue
     // moves to the main queue, the action queues run, parked clips are purged. Nothing
     // advances while a script runs.
     void frameStep();
     // Runs the queued actions (init, construction, main) unless a script is running.
     void runActions() override;
+
+    // The layout of the stage in a client area of this size under the player's scale
+    // mode, zoom and quality.
+    StageLayout stageLayout(int32_t clientWidth, int32_t clientHeight) const;
 
     // The script engine and interpreter, made with the player.
     PlayerScripts& scripts() { return *scripts_; }
@@ -40,6 +71,15 @@ public:
     bool clipReactsTo(const DisplayObject& clip, uint32_t eventBit) override;
     void forgetClipObject(TimelineThread& thread) override;
     void movieForgotten(MovieStream& stream) override;
+
+    // Stage settings: scale mode, alignment and zoom; rendering quality (0 low, 1 medium,
+    // 2 high) with automatic switching and the best flag.
+    StageScale stageScale;
+    int32_t quality = 2;
+    bool autoQuality = false;
+    bool bestQuality = false;
+    // Every key reaches the movie; the host translates no accelerators.
+    bool trapAllKeys = false;
 
 private:
     // Let go last: clip objects and movies release into it.

@@ -1,7 +1,5 @@
 #include "player/player_scripts.h"
 
-#include <chrono>
-
 #include "movie/display_object.h"
 #include "movie/movie_stream.h"
 #include "player/player.h"
@@ -69,11 +67,13 @@ WorkItem* takeFirst(WorkQueue& queue) {
 
 }  // namespace
 
-PlayerScripts::PlayerScripts(Player& player) : interpreter(engine), player_(player), timeline_(*this) {
+PlayerScripts::PlayerScripts(Player& player)
+    : interpreter(engine), player_(player), timeline_(*this), loads_(player) {
     interpreter.setActionSource(this);
     interpreter.setHost(this);
     interpreter.traceSink = this;
     interpreter.bridges.timeline = &timeline_;
+    interpreter.bridges.loading = &loads_;
 }
 
 PlayerScripts::~PlayerScripts() {
@@ -235,10 +235,11 @@ void PlayerScripts::unlock() {
     for (WorkQueue& queue : player_.displayList.queues.queues) queue.locked = false;
 }
 
-uint32_t PlayerScripts::milliseconds() {
-    auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
+uint32_t PlayerScripts::milliseconds() { return player_.milliseconds(); }
+
+uint32_t PlayerScripts::randomSeed() { return player_.randomSeed(); }
+
+uint32_t PlayerScripts::watchdogMilliseconds() { return player_.watchdogMilliseconds(); }
 
 bool PlayerScripts::askAbortScript() { return player_.askAbortScript(); }
 

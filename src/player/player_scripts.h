@@ -1,7 +1,8 @@
 // The player's script side, made with the Player: the script engine and the
 // interpreter, the interpreter's view of each movie, the script objects of clips, the
 // action queues of the display list served to the interpreter, and the host services
-// (clock, slow-script question, trace output) passed on to the Player's host operations.
+// (clocks, random seed, slow-script question, trace output) passed on to the Player's
+// host operations.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 
 #include "script/interpreter/interpreter.h"
+#include "player/load_requests.h"
 #include "player/timeline_control.h"
 #include "script/script_engine.h"
 
@@ -50,8 +52,10 @@ public:
     void abandon() override;
     void unlock() override;
 
-    // ScriptHost: a steady clock (the time-out counts real time) and the Player's answer.
+    // ScriptHost: the Player's clocks, seed and answer.
     uint32_t milliseconds() override;
+    uint32_t randomSeed() override;
+    uint32_t watchdogMilliseconds() override;
     bool askAbortScript() override;
     // TraceSink: the Player's trace output operation.
     void trace(std::string_view text) override;
@@ -73,6 +77,7 @@ private:
 
     Player& player_;
     TimelineControl timeline_;
+    LoadRequests loads_;
     std::unordered_map<const MovieStream*, MovieRecord> movies_;
     // The items an event item stands for, run before the rest of the main queue.
     std::deque<ActionItem> expanded_;

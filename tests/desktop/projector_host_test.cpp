@@ -198,9 +198,9 @@ TEST_F(ProjectorHostWithMovie, ZoomQualityAndScaleCommands) {
     ProjectorHost host(platform, dir.file("vexa"));
     ASSERT_TRUE(host.createWindowAndFindMovie(path));
     host.runCommand(kCommandZoomIn);
-    EXPECT_EQ(host.view.zoomRect, (Rect{2750, 8250, 2000, 6000}));
+    EXPECT_EQ(host.stageScale.zoomRect, (Rect{2750, 8250, 2000, 6000}));
     host.runCommand(kCommandShowAll);
-    EXPECT_FALSE(isZoomed(host.view));
+    EXPECT_FALSE(isZoomed(host.stageScale));
 
     // The context menu's Zoom In centres on the point of the right click.
     host.rightButtonDown(100, 100);
@@ -209,14 +209,14 @@ TEST_F(ProjectorHostWithMovie, ZoomQualityAndScaleCommands) {
     ASSERT_FALSE(window.popup.empty());
     EXPECT_EQ(window.popup[0].command, kCommandZoomInAtPoint);
     host.runCommand(kCommandZoomInAtPoint);
-    EXPECT_EQ(host.view.zoomRect, (Rect{0, 5500, 0, 4000}));
+    EXPECT_EQ(host.stageScale.zoomRect, (Rect{0, 5500, 0, 4000}));
     host.runCommand(kCommandZoomOut);
-    EXPECT_FALSE(isZoomed(host.view));
+    EXPECT_FALSE(isZoomed(host.stageScale));
 
     host.runCommand(kCommandActualSize);
-    EXPECT_EQ(host.view.scaleMode, kScaleNoScale);
+    EXPECT_EQ(host.stageScale.scaleMode, kScaleNoScale);
     EXPECT_TRUE(host.hostCommand("TWCommand:allowscale", "true"));
-    EXPECT_EQ(host.view.scaleMode, kScaleShowAll);
+    EXPECT_EQ(host.stageScale.scaleMode, kScaleShowAll);
 
     host.runCommand(kCommandQualityLow);
     EXPECT_EQ(host.quality, 0);

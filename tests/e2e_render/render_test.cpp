@@ -155,6 +155,15 @@ TEST(VexaRunPictures, WritesEveryTickIntoADirectory) {
     }
     Picture none;
     EXPECT_FALSE(none.read(dir + "/frame-0006.png"));
+
+    // The same movie and options write the same bytes again.
+    std::string again = movie.dir.file("again");
+    ASSERT_EQ(runVexa({"run", movie.path, "--frames", "5", "--png-dir", again}).status, 0);
+    for (int tick = 1; tick <= 5; ++tick) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%04d.png", tick);
+        EXPECT_EQ(test::readFile(dir + name), test::readFile(again + name)) << name;
+    }
 }
 
 TEST(VexaRunPictures, SizeScalesTheMovieToShowAllOfIt) {

@@ -222,21 +222,33 @@ TEST_F(ScriptRun, AnEndlessLoopIsAbortedAfterTheTimeOutAndTheMovieGoesOn) {
     EXPECT_EQ(result.out, "before\nnext frame\n");
 }
 
-TEST_F(ScriptRun, TheSlowScriptAnswerDecidesWhetherALongScriptEnds) {
-    // Runs for 1.5 seconds of real time under a one-second limit.
+TEST_F(ScriptRun, TimeAndChanceComeFromTheHeadlessHost) {
+    // getTimer counts on the virtual clock: one frame interval (83 ms at 12 frames a
+    // second) per tick, standing still while a script runs.
     MovieBuilder movie(7);
-    movie.frameSize(100, 100);
-    test::scriptLimits(movie, 256, 1);
-    test::doAction(movie, R"(
-        push "start" getTime setVariable
-        again:
-        getTime push "start" getVariable subtract push 1500 less2 if again
-        push "finished" trace
-    )");
-    test::doAction(movie, R"(push "second block" trace)");
-    movie.showFrame();
-    EXPECT_EQ(traced(movie, 1, {"--slow-script", "continue"}), "finished\nsecond block\n");
-    EXPECT_EQ(traced(movie, 1), "");  // abort is the default
+    movie.frameSize(100, 100).frameRate(12 << 8);
+    const char* frame = R"(getTime trace  push 1000 randomNumber trace  push 1000 randomNumber trace  getTime trace)";
+    for (int i = 0; i < 3; ++i) {
+        test::doAction(movie, frame);
+        movie.showFrame();
+    }
+    std::vector<std::string> lines;
+    std::string first = traced(movie, 3);
+    for (size_t at = 0; at < first.size();) {
+        size_t end = first.find('\n', at);
+        lines.push_back(first.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 12u) << first;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[4 * i], std::to_string(83 * i));
+        EXPECT_EQ(lines[4 * i + 3], std::to_string(83 * i));
+    }
+    // The same movie and options give the same output; another seed other numbers.
+    EXPECT_EQ(traced(movie, 3), first);
+    EXPECT_EQ(traced(movie, 3, {"--seed", "7"}), traced(movie, 3, {"--seed", "7"}));
+    EXPECT_NE(traced(movie, 3, {"--seed", "7"}), first);
+    EXPECT_EQ(run(movie, 1, {"--seed", "-1"}).status, 1);
 }
 
 TEST_F(ScriptRun, EndlessRecursionStopsTheWholeScript) {

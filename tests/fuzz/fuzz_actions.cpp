@@ -15,7 +15,7 @@ namespace {
 
 class JumpingClock final : public vexa::ScriptHost {
 public:
-    uint32_t milliseconds() override { return now += 20000; }
+    uint32_t watchdogMilliseconds() override { return now += 20000; }
     bool askAbortScript() override { return true; }
 
 private:

@@ -281,7 +281,7 @@ TimelineThread* pickThread(Player& player, uint8_t n) {
 
 class LeapingClock final : public vexa::ScriptHost {
 public:
-    uint32_t milliseconds() override { return now += 1u << 24; }
+    uint32_t watchdogMilliseconds() override { return now += 1u << 24; }
     uint32_t now = 0;
 };
 

@@ -135,16 +135,19 @@ TEST_F(Operators, StackOpcodes) {
 }
 
 TEST_F(Operators, RandomNumbersFollowTheGenerator) {
-    // Seeded from the clock (12345); the outputs were worked out separately from the rule.
-    host.time = 12345;
+    // Seeded by the host (12345); the outputs were worked out separately from the rule.
+    host.seed = 12345;
     EXPECT_EQ(run("push 1000 randomNumber trace  push 1000 randomNumber trace  push 1000 randomNumber trace"),
               "754\n318\n477");
     EXPECT_EQ(run("push 0 randomNumber trace  push -4 randomNumber trace"), "0\n0");
 }
 
-TEST_F(Operators, TimeSinceThePlayerStarted) {
-    host.time += 250;
+TEST_F(Operators, TimeSinceThePlayerStartedIsTheHostsClock) {
+    host.clock = 250;
     EXPECT_EQ(run("getTime trace"), "250");
+    // The clock does not move while a script runs, and its low 31 bits count.
+    host.clock = 0x80000007u;
+    EXPECT_EQ(run("getTime trace  getTime trace"), "7\n7");
 }
 
 }  // namespace

@@ -144,7 +144,9 @@ TEST(Layers, TheRuleCatchesUpwardIncludes) {
     for (const Case& c : cases) {
         std::string problem = problemOf(c.include, c.from);
         EXPECT_EQ(problem.empty(), c.allowed) << c.include.target << " from " << c.from << ": " << problem;
-        if (!c.allowed) EXPECT_NE(problem.find("src/" + c.include.file + ":" + std::to_string(c.include.line)), std::string::npos);
+        if (!c.allowed) {
+            EXPECT_NE(problem.find("src/" + c.include.file + ":" + std::to_string(c.include.line)), std::string::npos);
+        }
     }
 }
 

@@ -500,7 +500,7 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
             if (traceSink) traceSink->trace(text);
             break;
         }
-        case opGetTime: stack.pushNumber((now() - playerStart_) & 0x7FFFFFFFu); break;
+        case opGetTime: stack.pushNumber(now()); break;
         case opRandomNumber: {
             int32_t max = toInt32(number(stack.pop()));
             uint32_t r = nextRandom();

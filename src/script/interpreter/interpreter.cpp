@@ -1,7 +1,5 @@
 #include "script/interpreter/interpreter.h"
 
-#include <chrono>
-
 #include "script/interpreter/constant_pool.h"
 #include "script/objects/object_members.h"
 #include "script/script_engine.h"
@@ -10,15 +8,6 @@
 namespace vexa {
 namespace {
 
-// Without a host: a steady clock, and every slow-script question answered with abort.
-class SteadyHost final : public ScriptHost {
-public:
-    uint32_t milliseconds() override {
-        auto now = std::chrono::steady_clock::now().time_since_epoch();
-        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-    }
-};
-
 constexpr uint32_t kMaxNesting = 255;
 
 }  // namespace
@@ -26,8 +15,6 @@ constexpr uint32_t kMaxNesting = 255;
 ActionInterpreter::ActionInterpreter(ScriptEngine& engine) : engine_(engine) {
     makeCoreObjects(engine_, core_);
     engine_.caller = this;
-    defaultHost_ = new SteadyHost();
-    playerStart_ = now();
 }
 
 ActionInterpreter::~ActionInterpreter() {
@@ -44,10 +31,9 @@ ActionInterpreter::~ActionInterpreter() {
     }
     if (engine_.caller == this) engine_.caller = nullptr;
     engine_.running.active = false;
-    delete defaultHost_;
 }
 
-uint32_t ActionInterpreter::now() { return (host_ ? host_ : defaultHost_)->milliseconds() & 0x7FFFFFFFu; }
+uint32_t ActionInterpreter::now() { return host().milliseconds() & 0x7FFFFFFFu; }
 
 NameAtom* ActionInterpreter::cacheIndexAtom(uint32_t index) {
     if (index >= indexAtoms_.size()) {
@@ -60,10 +46,7 @@ NameAtom* ActionInterpreter::cacheIndexAtom(uint32_t index) {
     return atom;
 }
 
-void ActionInterpreter::setHost(ScriptHost* host) {
-    host_ = host;
-    playerStart_ = now();
-}
+void ActionInterpreter::setHost(ScriptHost* host) { host_ = host; }
 
 void ActionInterpreter::queueActions(ActionQueueKind queue, const uint8_t* code, uint32_t length, ActionMovie* movie,
                                      ScriptObject* target, int32_t event, const SecurityDomain* domain) {
@@ -81,7 +64,7 @@ bool ActionInterpreter::beginRun() {
     ++nesting_;
     if (nesting_ > kMaxNesting) engine_.abort = true;
     if (nesting_ == 1) {
-        startTime_ = now();
+        startTime_ = host().watchdogMilliseconds();
         counter_ = limits.checkInterval ? limits.checkInterval : 1;
         for (ScriptValue& r : globalRegisters_) r = ScriptValue();
     }
@@ -245,10 +228,10 @@ void ActionInterpreter::unwindTo(uint32_t depth) {
 }
 
 void ActionInterpreter::checkTimeout() {
-    uint32_t t = now();
+    uint32_t t = host().watchdogMilliseconds();
     if (((t - startTime_) & 0x7FFFFFFFu) <= limits.scriptTimeoutMs) return;
-    if ((host_ ? host_ : defaultHost_)->askAbortScript()) engine_.abort = true;
-    else startTime_ = now();  // another full period
+    if (host().askAbortScript()) engine_.abort = true;
+    else startTime_ = host().watchdogMilliseconds();  // another full period
 }
 
 ScriptValue ActionInterpreter::callFunction(ScriptObject* thisObject, const ScriptValue& functionValue,
@@ -286,7 +269,7 @@ ScriptValue ActionInterpreter::callFunction(ScriptObject* thisObject, const Scri
 }
 
 uint32_t ActionInterpreter::nextRandom() {
-    if (randomState_ == 0) randomState_ = now();
+    if (randomState_ == 0) randomState_ = host().randomSeed();
     if (randomState_ == 0) randomState_ = 1;
     uint32_t out = randomState_ & 1;
     randomState_ >>= 1;

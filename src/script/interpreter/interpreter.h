@@ -45,8 +45,8 @@ public:
     const CoreObjects& core() const { return core_; }
 
     ScriptBridges bridges;
-    // The host's clock and slow-script answer; without one a steady clock, always abort.
-    // The player's start time (for opGetTime) is taken when the host is set.
+    // The host's clocks, random seed and slow-script answer; without one a clock that
+    // stands still, a fixed seed, a real time-out clock and always abort.
     void setHost(ScriptHost* host);
     TraceSink* traceSink = nullptr;    // traced values are dropped when null
     ScriptLimits limits;
@@ -223,14 +223,14 @@ private:
     ActionContext* freeContexts_ = nullptr;  // linked through nextFree
     uint32_t nesting_ = 0;
     uint32_t startTime_ = 0;
-    uint32_t playerStart_ = 0;
     uint32_t counter_ = 65536;  // instructions until the next time-out test
     bool throwing_ = false;
     ScriptValue thrown_;
     uint32_t randomState_ = 0;
+    ScriptHost& host() { return host_ ? *host_ : defaultHost_; }
     ScriptHost* host_ = nullptr;
     std::vector<NameAtom*> indexAtoms_;  // by index; each holds a reference
-    ScriptHost* defaultHost_ = nullptr;
+    ScriptHost defaultHost_;
 };
 
 // Context set-up, in line: the call paths overwrite most of these fields at once.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/steady_clock.h"
 #include "script/values/script_value.h"
 
 namespace vexa {
@@ -107,17 +108,22 @@ public:
     virtual void toggleQuality(ScriptEngine& engine) {}
 };
 
-// The slow-script question the host puts to the user.
-constexpr const char* kSlowScriptQuestion =
-    "A script in this movie is causing Quorvane Vexa Player 7 to run slowly.  If it continues to run, your "
-    "computer may become unresponsive.  Do you want to abort the script?";
+// The random seed of a host that names none.
+constexpr uint32_t kDefaultRandomSeed = 0x2F6B3A91;
 
-// What the interpreter asks of the host.
+// What the interpreter asks of the host. Time and chance come from here, so that a host
+// with a virtual clock and a fixed seed runs every script the same way each time.
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
-    // A millisecond clock (the low 31 bits count).
-    virtual uint32_t milliseconds() = 0;
+    // Milliseconds since the player started (the low 31 bits count): what getTimer
+    // answers. The default clock stands still.
+    virtual uint32_t milliseconds() { return 0; }
+    // The seed of the random generator, asked for once, when it is first used.
+    virtual uint32_t randomSeed() { return kDefaultRandomSeed; }
+    // A real clock for the script time-out: an endless loop must end even under a clock
+    // that moves only between frames.
+    virtual uint32_t watchdogMilliseconds() { return steadyMilliseconds(); }
     // The slow-script question; true answers "abort the script".
     virtual bool askAbortScript() { return true; }
 };
