@@ -1,6 +1,7 @@
 #include "platform/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <vector>
@@ -29,6 +30,10 @@ bool writePng(const PngImage& image, const std::string& path) {
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Fast over small: zlib's default level and the adaptive choice among all filters took
+    // most of a one-frame run; one filter and the fastest level write files a little larger.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, Z_BEST_SPEED);
     png_write_info(png, info);
     for (int32_t y = 0; y < image.height; ++y) {
         if (!image.row(image.context, y, row.data())) png_error(png, "row");

@@ -5,9 +5,11 @@
 // top); a native that calls back into script runs a loop of its own. The loop ends
 // when the context it started with ends.
 #include <cmath>
+#include <iterator>
 
 #include "script/interpreter/action_opcodes.h"
 #include "script/interpreter/constant_pool.h"
+#include "script/interpreter/dispatch_table.h"
 #include "script/interpreter/interpreter.h"
 #include "script/interpreter/quick_paths.h"
 #include "script/interpreter/value_opcodes.h"
@@ -53,40 +55,10 @@ Compared compareValues(ScriptEngine& engine, uint8_t op, int version, ScriptValu
 }  // namespace
 
 void ActionInterpreter::execute(uint32_t entryDepth) {
-    static const void* const kHandlers[256] = {
-        &&op_fast, &&op_fast, &&op_fast, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 00
-        &&op_general, &&op_general, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast,  // 08
-        &&op_general, &&op_general, &&op_fast, &&op_general, &&op_general, &&op_general, &&op_general, &&op_fast,  // 10
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_getVariable, &&op_setVariable, &&op_general, &&op_general,  // 18
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 20
-        &&op_general, &&op_general, &&op_throw, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 28
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 30
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_call, &&op_fast, &&op_fast,  // 38
-        &&op_call, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_fast,  // 40
-        &&op_fast, &&op_fast, &&op_general, &&op_general, &&op_fast, &&op_general, &&op_fast, &&op_fast,  // 48
-        &&op_fast, &&op_fast, &&op_call, &&op_call, &&op_compare, &&op_general, &&op_general, &&op_general,  // 50
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 58
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_fast, &&op_fast,  // 60
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // 68
-        &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast,  // 70
-        &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast, &&op_fast,  // 78
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_fast,  // 80
-        &&op_fast, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_try,  // 88
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_with, &&op_general, &&op_general, &&op_general,  // 90
-        &&op_general, &&op_fast, &&op_general, &&op_general, &&op_general, &&op_fast, &&op_general, &&op_general,  // 98
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // a0
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // a8
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // b0
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // b8
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // c0
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // c8
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // d0
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // d8
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // e0
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // e8
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // f0
-        &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general, &&op_general,  // f8
-    };
+    // Handler addresses by instruction code, from the dispatch list.
+    static constexpr const void* kTableLabels[] = {VEXA_FETCH_TABLE_HANDLERS(VEXA_DISPATCH_LABEL)};
+    static const void* const kHandlers[] = VEXA_DISPATCH_TABLE(kTableLabels, fetch);
+    static_assert(std::size(kHandlers) == 256);
 
     ScriptEngine& engine = engine_;
     ValueStack& stack = stack_;
@@ -167,29 +139,12 @@ op_fast:
         }
     } while (0);
     DISPATCH();
-slow_dispatch:  // what the fast loop handed back runs whole here
-    switch (in->op) {
-        case opEquals:
-        case opLess:
-        case opLess2:
-        case opEquals2:
-        case opStrictEquals:
-        case opGreater: goto op_compare;
-        case opAdd:
-        case opSubtract:
-        case opMultiply:
-        case opDivide:
-        case opModulo: goto op_arithmetic;
-        case opAdd2: goto op_add2;
-        case opIncrement:
-        case opDecrement: goto op_increment;
-        case opGetMember: goto op_getMember;
-        case opSetMember: goto op_setMember;
-        case kOpFastGetMember: goto op_fastGetMember;
-        case kOpFastCall:
-        case kOpFastCallMethod: goto op_fastCall;
-        case opEnd:
-        case opReturn: goto op_return;
+slow_dispatch:  // what the fast loop handed back runs whole where the dispatch list says
+    switch (dispatch::kTable[in->op].fast) {
+#define VEXA_HAND_BACK_CASE(label, back) \
+    case dispatch::Fast::label: goto back;
+        VEXA_FAST_HAND_BACK_HANDLERS(VEXA_HAND_BACK_CASE)
+#undef VEXA_HAND_BACK_CASE
         default: goto* kHandlers[in->op];  // (the fast loop completes every other instruction)
     }
 op_fastGetMember:  // a pooled name that a getter, a prototype or __resolve answers

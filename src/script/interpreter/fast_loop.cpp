@@ -6,9 +6,11 @@
 // decoder marked for a range check, and when the time-out count runs out; an
 // instruction it started but that needs script it hands back to be run whole.
 #include <cmath>
+#include <iterator>
 
 #include "script/interpreter/action_opcodes.h"
 #include "script/interpreter/constant_pool.h"
+#include "script/interpreter/dispatch_table.h"
 #include "script/interpreter/quick_paths.h"
 #include "script/interpreter/value_opcodes.h"
 #include "script/values/conversions.h"
@@ -17,40 +19,11 @@
 namespace vexa {
 
 ActionInterpreter::FastStop ActionInterpreter::runFast(const Insn* start, uint32_t& ticksLeft) {
-    static const void* const kFast[256] = {
-        &&op_return, &&op_nop, &&op_jump, &&stop, &&stop, &&stop, &&stop, &&stop,  // 00
-        &&stop, &&stop, &&op_arithmetic, &&op_arithmetic, &&op_arithmetic, &&op_arithmetic, &&op_compare, &&op_compare,  // 08
-        &&stop, &&stop, &&op_not, &&stop, &&stop, &&stop, &&stop, &&op_pop,  // 10
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 18
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 20
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 28
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 30
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&op_return, &&op_arithmetic,  // 38
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&op_add2,  // 40
-        &&op_compare, &&op_compare, &&stop, &&stop, &&op_pushDuplicate, &&stop, &&op_getMember, &&op_setMember,  // 48
-        &&op_increment, &&op_increment, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 50
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 58
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&op_compare, &&op_compare,  // 60
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 68
-        &&op_pushString, &&op_pushNumber, &&op_pushNull, &&op_pushUndefined, &&op_pushRegister, &&op_pushBoolean, &&op_pushPool, &&op_storeRegisterPop,  // 70
-        &&op_fastCompare, &&op_fastArithmetic, &&op_fastIncrement, &&op_fastGetMember, &&op_fastCall, &&op_fastCall, &&op_fastSetMember, &&op_fastConstant,  // 78
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&op_storeRegister,  // 80
-        &&op_constantPool, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 88
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // 90
-        &&stop, &&op_jump, &&stop, &&stop, &&stop, &&op_if, &&stop, &&stop,  // 98
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // a0
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // a8
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // b0
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // b8
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // c0
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // c8
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // d0
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // d8
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // e0
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // e8
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // f0
-        &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop,  // f8
-    };
+    // Handler addresses by instruction code, from the dispatch list.
+    static constexpr const void* kFastLabels[] = {VEXA_FAST_HANDLERS(VEXA_DISPATCH_LABEL)
+                                                      VEXA_FAST_HAND_BACK_HANDLERS(VEXA_DISPATCH_LABEL)};
+    static const void* const kFast[] = VEXA_DISPATCH_TABLE(kFastLabels, fast);
+    static_assert(std::size(kFast) == 256);
 
     ValueStack& stack = stack_;
     ActionContext* ctx = top_;  // light calls and returns change it
