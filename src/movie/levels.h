@@ -55,6 +55,8 @@ public:
     virtual void forgetClipObject(TimelineThread& thread) {}
     // The movie goes or starts over: whatever the layers above keep of it goes too.
     virtual void movieForgotten(MovieStream& stream) {}
+    // True while scripts run: code of a movie let go meanwhile may still be running.
+    virtual bool scriptsRunning() const { return false; }
 
     // Level 0: embedded and never freed.
     MovieStream& rootMovie() { return rootMovie_; }
@@ -107,6 +109,10 @@ public:
     // Lets go of everything that points into the movie (instances of its characters,
     // aliases naming them, queued actions) before its dictionary and buffer go.
     void forgetMovie(MovieStream& stream);
+    // Lets go of a movie buffer; while scripts run the release waits for them to end.
+    void releaseMovieBuffer(SharedMovieBuffer* buffer);
+    // Releases the buffers that waited for the scripts; the player calls it when they end.
+    void releaseDeferredBuffers();
 
     DisplayList displayList;
 
@@ -135,6 +141,7 @@ private:
     TimelineThread* threads_ = nullptr;
     TimelineThread* cursor_ = nullptr;   // the next thread of a walk in progress
     std::vector<std::unique_ptr<SecurityDomain>> domains_;
+    SharedMovieBuffer* deferredBuffers_ = nullptr;
     bool shutDown_ = false;
     MovieStream rootMovie_;
 };

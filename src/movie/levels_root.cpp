@@ -30,6 +30,25 @@ void Levels::shutDown() {
     rootMovie_.reset();
     removeThread(rootMovie_);
     rootMovie_.levels = nullptr;
+    releaseDeferredBuffers();
+}
+
+void Levels::releaseMovieBuffer(SharedMovieBuffer* buffer) {
+    if (!buffer) return;
+    if (!scriptsRunning() || shutDown_) {
+        sharedBufferRelease(buffer);
+        return;
+    }
+    buffer->nextDeferred = deferredBuffers_;
+    deferredBuffers_ = buffer;
+}
+
+void Levels::releaseDeferredBuffers() {
+    while (SharedMovieBuffer* buffer = deferredBuffers_) {
+        deferredBuffers_ = buffer->nextDeferred;
+        buffer->nextDeferred = nullptr;
+        sharedBufferRelease(buffer);
+    }
 }
 
 void Levels::advanceAll() {

@@ -98,7 +98,14 @@ MovieStream::~MovieStream() {
     dictionary.clear();
     destroyMovieBitmaps(bitmaps);
     releaseInflater();
-    sharedBufferRelease(sharedBuffer);
+    releaseBuffer();
+}
+
+void MovieStream::releaseBuffer() {
+    // Code of this movie may be running: the model frees the bytes once no script runs.
+    if (levels) levels->releaseMovieBuffer(sharedBuffer);
+    else sharedBufferRelease(sharedBuffer);
+    sharedBuffer = nullptr;
 }
 
 uint32_t MovieStream::declaredLength() const {
@@ -155,11 +162,8 @@ void MovieStream::reset() {
     domain = nullptr;
     loadEventFired = false;
     resetTimeline();
-    // While scripts run the free will have to wait for the deferred-free list; that
-    // list comes with the interpreter.
     releaseInflater();
-    sharedBufferRelease(sharedBuffer);
-    sharedBuffer = nullptr;
+    releaseBuffer();
     received = 0;
     totalLength = -1;
     headerCount = 0;

@@ -35,6 +35,7 @@ struct SharedMovieBuffer {
     uint8_t* bytes = nullptr;
     int32_t capacity = 0;
     int32_t holders = 0;
+    SharedMovieBuffer* nextDeferred = nullptr;  // the model's list of releases waiting for scripts
 };
 
 // A buffer of capacity bytes with one holder; null when it cannot be had.
@@ -145,6 +146,7 @@ private:
     void scanArrived();
     bool parseHeader();
     void releaseInflater();
+    void releaseBuffer();
     void resetTimeline();
     void startRootMovie();
 };

@@ -65,7 +65,10 @@ void Player::frameStep() {
 }
 
 void Player::runActions() {
-    if (scripts_ && actionsEnabled) scripts_->runActions();
+    if (!scripts_ || !actionsEnabled) return;
+    scripts_->runActions();
+    // Movies let go while the scripts ran release their bytes now.
+    if (!scripts_->running()) releaseDeferredBuffers();
 }
 
 StageLayout Player::stageLayout(int32_t clientWidth, int32_t clientHeight) const {
@@ -88,5 +91,7 @@ void Player::forgetClipObject(TimelineThread& thread) {
 void Player::movieForgotten(MovieStream& stream) {
     if (scripts_) scripts_->forgetMovie(stream);
 }
+
+bool Player::scriptsRunning() const { return scripts_ && scripts_->running(); }
 
 }  // namespace vexa

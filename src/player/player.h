@@ -71,6 +71,7 @@ public:
     bool clipReactsTo(const DisplayObject& clip, uint32_t eventBit) override;
     void forgetClipObject(TimelineThread& thread) override;
     void movieForgotten(MovieStream& stream) override;
+    bool scriptsRunning() const override;
 
     // Stage settings: scale mode, alignment and zoom; rendering quality (0 low, 1 medium,
     // 2 high) with automatic switching and the best flag.

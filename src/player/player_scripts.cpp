@@ -108,7 +108,18 @@ ActionMovie* PlayerScripts::actionMovie(MovieStream& stream) {
 void PlayerScripts::forgetMovie(MovieStream& stream) {
     auto found = movies_.find(&stream);
     if (found != movies_.end()) {
-        releaseMovie(found->second.movie);
+        // Blocks of the movie that wait to run go with it; one that runs now keeps its
+        // decoded code until it ends.
+        ActionMovie* movie = found->second.movie;
+        for (auto item = expanded_.begin(); item != expanded_.end();) {
+            if (item->movie != movie) {
+                ++item;
+                continue;
+            }
+            releaseActionItem(*item);
+            item = expanded_.erase(item);
+        }
+        releaseMovie(movie);
         movies_.erase(found);
     }
     forgetClipObject(stream);

@@ -23,22 +23,6 @@ using test::TempDir;
 
 const std::string kVexa = VEXA_BINARY;
 
-// Clip-action records: each an event mask and the block of its assembler text.
-std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records) {
-    std::vector<uint8_t> out;
-    auto u32 = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    for (const auto& [mask, text] : records) {
-        std::vector<uint8_t> block = test::actionBlock(text);
-        u32(mask);
-        u32(static_cast<uint32_t>(block.size()));
-        out.insert(out.end(), block.begin(), block.end());
-    }
-    u32(0);
-    return out;
-}
-
 // Frame i of a main timeline runs the i-th text; labels[i], when not empty, labels it.
 MovieBuilder framesMovie(int version, const std::vector<std::string_view>& frames,
                          const std::vector<std::string>& labels = {}) {
@@ -147,7 +131,7 @@ MovieBuilder spriteMovie(int version, std::string_view spriteFrame1) {
     test::place2(movie, {.depth = 1,
                          .id = 5,
                          .name = "child",
-                         .clipActions = clipActions({{0x1, R"(push "load" trace)"},
+                         .clipActions = test::clipActions({{0x1, R"(push "load" trace)"},
                                                      {0x2, R"(push "enterFrame" trace)"}})});
     test::doAction(movie, R"(push "main 1" trace)");
     movie.showFrame();
@@ -200,7 +184,7 @@ TEST_F(ScriptRun, ARemovedClipRunsItsUnloadBlockAndItsVariablesGo) {
     MovieBuilder movie(6);
     movie.frameSize(100, 100);
     movie.sprite(5, sprite);
-    test::place2(movie, {.depth = 1, .id = 5, .clipActions = clipActions({{0x4, R"(push "unload", "n" getVariable add2 trace)"}})});
+    test::place2(movie, {.depth = 1, .id = 5, .clipActions = test::clipActions({{0x4, R"(push "unload", "n" getVariable add2 trace)"}})});
     movie.showFrame();
     test::remove2(movie, 1);
     test::doAction(movie, R"(push "removed" trace  stop)");

@@ -16,6 +16,7 @@ namespace vexa {
 namespace {
 
 using test::MovieBuilder;
+using test::TagList;
 
 // Records the host operations; its time-out clock moves `step` at every reading.
 class RecordingPlayer : public Player {
@@ -111,6 +112,32 @@ TEST(HostOperations, AnEmptyRequestUnloadsTheLevelItNames) {
     for (const char* notALevel : {"_level", "_level1a", "level1", "_level-1", "_level99999999999"}) {
         EXPECT_EQ(levelOfTarget(notALevel), -1) << notALevel;
     }
+}
+
+TEST(HostOperations, AMovieUnloadedByItsOwnScriptsLeavesNothingOfItBehind) {
+    // A clip's load event runs two record blocks and the frame has one more block; the
+    // first unloads the movie while the others wait in the queues, holding code of its
+    // buffer. What the movie queued goes with it (the leak checker and ASan watch the
+    // buffer).
+    TagList sprite;
+    sprite.showFrame();
+    MovieBuilder movie(6);
+    movie.frameSize(100, 100);
+    movie.sprite(5, sprite);
+    test::place2(movie, {.depth = 1,
+                         .id = 5,
+                         .clipActions = test::clipActions({{0x1, R"(push "load 1" trace  push "", "_level0" getURL2 0  push "still running" trace)"},
+                                                           {0x1, R"(push "load 2" trace)"}})});
+    test::doAction(movie, R"(push "frame" trace)");
+    movie.showFrame();
+    RecordingPlayer player;
+    play(player, movie.build(), 2);
+    EXPECT_EQ(player.traced, "load 1\nstill running\n");
+    EXPECT_FALSE(player.started);
+
+    // The level plays again when a movie is loaded into it afterwards.
+    play(player, frameScript(R"(push "next movie" trace)"), 1);
+    EXPECT_EQ(player.traced, "load 1\nstill running\nnext movie\n");
 }
 
 TEST(HostOperations, TheSlowScriptQuestionFollowsTheHostsAnswer) {

@@ -30,6 +30,21 @@ std::vector<uint8_t> initActionBody(uint16_t spriteId, std::string_view text) {
     return body;
 }
 
+std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records) {
+    std::vector<uint8_t> out;
+    auto u32 = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    for (const auto& [mask, text] : records) {
+        std::vector<uint8_t> block = actionBlock(text);
+        u32(mask);
+        u32(static_cast<uint32_t>(block.size()));
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    u32(0);
+    return out;
+}
+
 TagList& doAction(TagList& tags, std::string_view text) { return tags.tag(kTagDoActionCode, doActionBody(text)); }
 
 TagList& initAction(TagList& tags, uint16_t spriteId, std::string_view text) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/movie_builder.h"
@@ -23,6 +24,10 @@ std::vector<uint8_t> actionBlock(std::string_view text);
 // Tag bodies: a tagDoAction body is the block; a tagInitAction body is the sprite id and the block.
 std::vector<uint8_t> doActionBody(std::string_view text);
 std::vector<uint8_t> initActionBody(uint16_t spriteId, std::string_view text);
+
+// Clip-action records for a placement: each an event mask and the block of its
+// assembler text, then the zero mask that ends the list.
+std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records);
 
 // Appends the tags to a movie's or a sprite's tag list.
 TagList& doAction(TagList& tags, std::string_view text);
