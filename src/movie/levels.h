@@ -55,6 +55,8 @@ public:
     virtual void forgetClipObject(TimelineThread& thread) {}
     // The movie goes or starts over: whatever the layers above keep of it goes too.
     virtual void movieForgotten(MovieStream& stream) {}
+    // A security domain not known before was registered; domainCount are known now.
+    virtual void securityDomainAdded(size_t domainCount) {}
 
     // Level 0: embedded and never freed.
     MovieStream& rootMovie() { return rootMovie_; }

@@ -43,4 +43,9 @@ void Player::movieForgotten(MovieStream& stream) {
     if (scripts_) scripts_->forgetMovie(stream);
 }
 
+void Player::securityDomainAdded(size_t domainCount) {
+    // From the second domain on, the access rule has something to keep apart.
+    if (scripts_ && domainCount > 1) scripts_->engine.severalDomains = true;
+}
+
 }  // namespace vexa

@@ -40,6 +40,7 @@ public:
     bool clipReactsTo(const DisplayObject& clip, uint32_t eventBit) override;
     void forgetClipObject(TimelineThread& thread) override;
     void movieForgotten(MovieStream& stream) override;
+    void securityDomainAdded(size_t domainCount) override;
 
 private:
     // Let go last: clip objects and movies release into it.
