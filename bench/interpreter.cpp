@@ -1,16 +1,22 @@
 // The action interpreter on six programs, assembled the way a compiler of the script
 // language emits them (locals in registers through opDefineFunction2, names in a
-// constant pool). bench/interpreter.compare runs the same programs in Lua 5.4
-// (bench/interpreter.lua) and prints the ratios.
+// constant pool), run by a Player with its clip bridge installed: the program is frame
+// 1's action block of a built movie, so its functions live on the root clip and capture
+// that clip's scope chain, and each iteration queues the calling block on the root clip
+// and runs the player's queues. bench/interpreter.compare runs the same programs in Lua
+// 5.4 (bench/interpreter.lua) and prints the ratios.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "script/interpreter/interpreter.h"
-#include "script/script_engine.h"
+#include "movie/work_queues.h"
+#include "player/player.h"
+#include "support/movie_builder.h"
+#include "support/timeline_tags.h"
 #include "tools/action_assembler.h"
 
 namespace vexa {
@@ -238,43 +244,69 @@ const Program kPrograms[] = {
      "3000000"},
 };
 
-class LastLine final : public TraceSink {
+class TracingPlayer final : public Player {
 public:
-    void trace(std::string_view text) override { line.assign(text); }
+    void traceOutput(std::string_view text) override { line.assign(text); }
     std::string line;
 };
 
-void runProgram(benchmark::State& state, const Program& program) {
-    std::string text = std::string(program.source) + "\npush 0, \"main\" callFunction trace\n";
+// The assembled records of the text followed by the end code; empty when it does not
+// assemble (the error in error).
+std::vector<uint8_t> block(const std::string& text, std::string& error) {
     tools::AssembleResult assembled = tools::assembleActions(text);
     if (!assembled.ok) {
-        state.SkipWithError(("does not assemble: " + assembled.error).c_str());
+        error = assembled.error;
+        return {};
+    }
+    std::vector<uint8_t> bytes = assembled.bytes;
+    bytes.push_back(0);
+    return bytes;
+}
+
+constexpr const char* kCallMain = "push 0, \"main\" callFunction trace";
+
+void runProgram(benchmark::State& state, const Program& program) {
+    std::string error;
+    std::vector<uint8_t> definitions = block(program.source, error);
+    std::vector<uint8_t> call = block(kCallMain, error);
+    if (definitions.empty() || call.empty()) {
+        state.SkipWithError(("does not assemble: " + error).c_str());
         return;
     }
-    std::vector<uint8_t> block = assembled.bytes;
-    block.push_back(0);
-    ScriptEngine engine;
-    LastLine sink;
-    ScriptObject* clip = nullptr;
-    ActionMovie* movie = newActionMovie(7);
-    {
-        ActionInterpreter interpreter(engine);
-        interpreter.traceSink = &sink;
-        ScriptValue clipValue = ScriptValue::object(newObject(engine));
-        clip = clipValue.asObject();
-        auto once = [&] {
-            interpreter.queueActions(ActionQueueKind::Main, block.data(), static_cast<uint32_t>(block.size()), movie,
-                                     clip);
-            interpreter.runActions();
-        };
-        once();
-        if (sink.line != program.result) {
-            state.SkipWithError(("wrong result " + sink.line).c_str());
-        } else {
-            for (auto _ : state) once();
-        }
+    // Frame 1 defines the functions on the root clip, then calls main once.
+    test::MovieBuilder movie(7);
+    test::doAction(movie, definitions);
+    test::doAction(movie, call);
+    movie.showFrame();
+    std::vector<uint8_t> bytes = movie.build();
+    TracingPlayer player;
+    MovieStream& root = player.rootMovie();
+    root.pushBytes(bytes.data(), bytes.size());
+    root.processArrived();
+    if (player.line != program.result) {
+        state.SkipWithError(("wrong result " + player.line).c_str());
+        return;
     }
-    releaseMovie(movie);
+    // The calling block where the movie buffer holds it, queued on the root clip.
+    const uint8_t* start = root.buffer();
+    const uint8_t* end = start + root.capacity();
+    const uint8_t* at = std::search(start, end, call.begin(), call.end());
+    if (at == end || !root.clip) {
+        state.SkipWithError("the calling block is not in the movie");
+        return;
+    }
+    WorkItem item;
+    item.movie = &root;
+    item.codePos = static_cast<int32_t>(at - start);
+    item.codeEnd = item.codePos + static_cast<int32_t>(call.size());
+    item.target = root.clip;
+    item.domain = root.domain;
+    player.line.clear();
+    for (auto _ : state) {
+        player.displayList.queues.add(QueueKind::Main, item, false);
+        player.runActions();
+    }
+    if (player.line != program.result) state.SkipWithError(("wrong result " + player.line).c_str());
 }
 
 void registerPrograms() {

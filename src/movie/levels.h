@@ -57,6 +57,8 @@ public:
     virtual void movieForgotten(MovieStream& stream) {}
     // True while scripts run: code of a movie let go meanwhile may still be running.
     virtual bool scriptsRunning() const { return false; }
+    // A security domain not known before was registered; domainCount are known now.
+    virtual void securityDomainAdded(size_t domainCount) {}
 
     // Level 0: embedded and never freed.
     MovieStream& rootMovie() { return rootMovie_; }

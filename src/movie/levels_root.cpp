@@ -89,6 +89,7 @@ SecurityDomain* Levels::registerDomain(std::string_view url, int32_t version) {
         domains_.push_back(std::make_unique<SecurityDomain>());
         domain = domains_.back().get();
         domain->url.assign(url);
+        securityDomainAdded(domains_.size());
     }
     domain->version = version;
     return domain;

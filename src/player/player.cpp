@@ -94,4 +94,9 @@ void Player::movieForgotten(MovieStream& stream) {
 
 bool Player::scriptsRunning() const { return scripts_ && scripts_->running(); }
 
+void Player::securityDomainAdded(size_t domainCount) {
+    // From the second domain on, the access rule has something to keep apart.
+    if (scripts_ && domainCount > 1) scripts_->engine.severalDomains = true;
+}
+
 }  // namespace vexa

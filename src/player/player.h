@@ -72,6 +72,7 @@ public:
     void forgetClipObject(TimelineThread& thread) override;
     void movieForgotten(MovieStream& stream) override;
     bool scriptsRunning() const override;
+    void securityDomainAdded(size_t domainCount) override;
 
     // Stage settings: scale mode, alignment and zoom; rendering quality (0 low, 1 medium,
     // 2 high) with automatic switching and the best flag.

@@ -69,6 +69,7 @@ WorkItem* takeFirst(WorkQueue& queue) {
 
 PlayerScripts::PlayerScripts(Player& player)
     : interpreter(engine), player_(player), timeline_(*this), loads_(player) {
+    engine.clips = &clips;
     interpreter.setActionSource(this);
     interpreter.setHost(this);
     interpreter.traceSink = this;
@@ -142,6 +143,8 @@ void PlayerScripts::forgetClipObject(TimelineThread& thread) {
     ScriptObject* object = thread.scriptObject;
     if (!object) return;
     thread.scriptObject = nullptr;
+    // Its values stop finding it: lookups cached through them must be made again.
+    ++engine.layoutEpoch;
     endClipObject(object);
     releaseInternal(object);
 }

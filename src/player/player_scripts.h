@@ -1,8 +1,8 @@
 // The player's script side, made with the Player: the script engine and the
-// interpreter, the interpreter's view of each movie, the script objects of clips, the
-// action queues of the display list served to the interpreter, and the host services
-// (clocks, random seed, slow-script question, trace output) passed on to the Player's
-// host operations.
+// interpreter, the clip bridge installed into the engine, the interpreter's view of each
+// movie, the script objects of clips, the action queues of the display list served to
+// the interpreter, and the host services (clocks, random seed, slow-script question,
+// trace output) passed on to the Player's host operations.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "script/interpreter/interpreter.h"
 #include "player/load_requests.h"
+#include "player/player_clips.h"
 #include "player/timeline_control.h"
+#include "script/interpreter/interpreter.h"
 #include "script/script_engine.h"
 
 namespace vexa {
@@ -60,6 +61,8 @@ public:
     // TraceSink: the Player's trace output operation.
     void trace(std::string_view text) override;
 
+    // Made before the engine, which may still ask it while it ends its objects.
+    PlayerClips clips;
     ScriptEngine engine;
     ActionInterpreter interpreter;
 

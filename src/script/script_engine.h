@@ -33,8 +33,12 @@ struct ScriptEngine {
     RunningCode running;
     bool abort = false;  // stops the running script (prototype walks past their limit set it)
     // Moves on whenever any object gains or loses a slot, changes a slot's flags or
-    // accessor, or has its __proto__ assigned: lookups cached under an older value are stale.
+    // accessor, or has its __proto__ assigned, and when a clip's object stops standing for
+    // its clip: lookups cached under an older value are stale.
     uint64_t layoutEpoch = 1;
+    // Objects of more than one security domain exist, so the access rule may refuse (the
+    // player sets it). Until then lookups skip the rule, and calls by name cache only then.
+    bool severalDomains = false;
     // The last prototype chain found without accessors (new array elements need that),
     // good for code of that version while the layout epoch stays.
     const ScriptObject* plainChain = nullptr;
@@ -52,6 +56,12 @@ struct ScriptEngine {
     bool destroying = false;
     bool tearingDown = false;
 };
+
+// The access rule admits the running code to the object; it can only refuse while
+// objects of several security domains exist.
+inline bool accessAdmitted(ScriptEngine& engine, ScriptObject* object) {
+    return !engine.severalDomains || !engine.clips || engine.clips->canAccess(engine, object);
+}
 
 // Strings made now are legacy (code-page units): code of a movie of version 5 or lower runs.
 inline bool makesLegacyStrings(const ScriptEngine& engine) {

@@ -28,7 +28,8 @@ public:
 class ClipBridge {
 public:
     virtual ~ClipBridge() = default;
-    // The cross-movie access rule: may the running code touch this object?
+    // The cross-movie access rule: may the running code touch this object? Lookups ask it
+    // only while objects of several security domains exist (ScriptEngine::severalDomains).
     virtual bool canAccess(ScriptEngine& engine, ScriptObject* object) { return true; }
     // The clip with this dot-form target path, looked up from the root again.
     virtual ScriptObject* findClipByPath(ScriptEngine& engine, std::string_view dotPath) { return nullptr; }

@@ -43,9 +43,9 @@ namespace quick {
 
 // The index below `bound` that a name which is an integer-valued number gives, read without
 // the name's atom (index names read the same under both name rules); false otherwise, and
-// while clips keep their access check.
+// while the access rule may refuse.
 inline bool numberIndex(const ScriptEngine& engine, const ScriptValue& name, uint32_t bound, uint32_t& index) {
-    if (!name.isNumber() || engine.clips) return false;
+    if (!name.isNumber() || engine.severalDomains) return false;
     double x = name.asNumber();
     if (!(x >= 0 && x < bound)) return false;
     index = static_cast<uint32_t>(x);

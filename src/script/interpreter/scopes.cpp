@@ -7,6 +7,7 @@
 #include "script/objects/object_members.h"
 #include "script/objects/property_table.h"
 #include "script/script_engine.h"
+#include "script/values/clip_handle.h"
 #include "script/values/conversions.h"
 
 namespace vexa {
@@ -57,6 +58,14 @@ bool ownsVariable(ScriptEngine& engine, ScriptObject* object, NameAtom* name) {
         proto = nextPrototype(engine, proto);
     }
     return false;
+}
+
+// The object a scope entry stands for on the quick path: an object, or a live clip's
+// object (whose slots the access rule guards as the clip's value would); null when the
+// general lookup decides (a clip that is gone is found again by its path there).
+ScriptObject* quickScopeObject(const ScriptValue& entry) {
+    if (entry.isObject()) return entry.asObject();
+    return entry.isClip() ? entry.asClip()->object : nullptr;
 }
 
 }  // namespace
@@ -151,14 +160,16 @@ const ScriptValue* ActionInterpreter::quickMember(ScriptObject* object, NameAtom
     decided = false;
     const int version = engine_.running.codeVersion;
     for (int step = 0; object && step < kPrototypeWalkLimit; ++step) {
-        if (object->clip && engine_.clips) return nullptr;  // clip names are the clip side's
         PropertySlot* slot = findOwnSlot(engine_, object, name);
         if (slot && visibleToVersion(slot->flags, version)) {
             if (slot->accessor) return nullptr;
             decided = true;
             return &slot->value;
         }
-        if (object->resolveSlot) return nullptr;
+        // A clip answers its own names after its slots (and gets its prototype on demand):
+        // the general lookup asks it. So nothing is ever found past a clip here, and what
+        // the fast calls cache cannot be shadowed by a clip's children.
+        if (object->clip || object->resolveSlot) return nullptr;
         object = nextPrototype(engine_, object);
     }
     decided = object == nullptr;  // not found anywhere (a longer walk is for the general way)
@@ -202,8 +213,8 @@ const ScriptValue* ActionInterpreter::quickVariable(ActionContext* context, Name
             object = context->activation;
             if (!object) continue;
         } else {
-            if (!entry.object.isObject()) return nullptr;  // clips take the general way
-            object = entry.object.asObject();
+            object = quickScopeObject(entry.object);
+            if (!object) return nullptr;
         }
         if (object->classKind == kClassActivation) {
             if (const ScriptValue* value = inActivation(object, stop)) return value;
@@ -218,9 +229,8 @@ const ScriptValue* ActionInterpreter::quickVariable(ActionContext* context, Name
         if (!decided) return nullptr;
     }
     for (uint32_t index = capturedCount; index-- > 0;) {
-        const ScriptValue& v = captured[index];
-        if (!v.isObject()) return nullptr;  // clips take the general way
-        ScriptObject* object = v.asObject();
+        ScriptObject* object = quickScopeObject(captured[index]);
+        if (!object) return nullptr;
         if (object->classKind == kClassActivation) {  // a captured activation
             if (const ScriptValue* value = inActivation(object, stop)) return value;
             if (stop) return nullptr;

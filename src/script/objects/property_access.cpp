@@ -302,7 +302,7 @@ bool addArrayElement(ScriptEngine& engine, ScriptObject* array, uint32_t index, 
     }
     const int32_t length = index == static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(index) + 1;
     // An array without index slots, appended to at its length, keeps its elements dense.
-    const bool dense = !engine.clips && !array->elements && array->strayElements == 0 &&
+    const bool dense = !engine.severalDomains && !array->elements && array->strayElements == 0 &&
                        index == array->denseCount && array->cachedLength == static_cast<int32_t>(index);
     AtomRef name;
     if (dense) {
@@ -315,7 +315,7 @@ bool addArrayElement(ScriptEngine& engine, ScriptObject* array, uint32_t index, 
         name = AtomRef(internIndex(engine.atoms, static_cast<int32_t>(index)));
         if (!name.get()) return false;
         // While no index slot lives outside the element table, the table tells that the index is new.
-        const bool absent = !engine.clips && array->elements && array->strayElements == 0 &&
+        const bool absent = !engine.severalDomains && array->elements && array->strayElements == 0 &&
                             (index >= array->elementCapacity || !array->elements[index]);
         if (!absent && findOwnSlot(engine, array, name)) return false;
         // The same steps as setMember takes, minus the ones these conditions rule out.

@@ -207,8 +207,7 @@ PropertySlot* findOwnSlotUncached(ScriptEngine& engine, ScriptObject* object, Na
         if (!slot) return nullptr;
         object->lookupCache = slot;
     }
-    if (engine.clips && !engine.clips->canAccess(engine, object)) return nullptr;
-    return slot;
+    return accessAdmitted(engine, object) ? slot : nullptr;
 }
 
 PropertySlot* addSlot(ScriptEngine& engine, ScriptObject* object, NameAtom* name, uint16_t flags) {

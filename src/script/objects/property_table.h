@@ -43,7 +43,7 @@ inline PropertySlot* lookupOwnSlotInPlace(ScriptObject* object, NameAtom* name, 
 }
 
 inline PropertySlot* findOwnSlot(ScriptEngine& engine, ScriptObject* object, NameAtom* name) {
-    if (engine.clips) return findOwnSlotUncached(engine, object, name);  // the access rule applies
+    if (engine.severalDomains) return findOwnSlotUncached(engine, object, name);  // the access rule applies
     PropertySlot* cached = object->lookupCache;
     if (cached && cached->name == name) return cached;
     const bool exact = engine.running.isCurrentMovieV7;

@@ -50,8 +50,7 @@ void detachClipHandle(ClipHandle* handle) {
 
 ScriptObject* resolveClip(ScriptEngine& engine, const ClipHandle* handle) {
     if (handle->object) {
-        if (engine.clips && !engine.clips->canAccess(engine, handle->object)) return nullptr;
-        return handle->object;
+        return accessAdmitted(engine, handle->object) ? handle->object : nullptr;
     }
     if (!handle->path.empty() && engine.clips) return engine.clips->findClipByPath(engine, handle->path);
     return nullptr;
