@@ -260,7 +260,7 @@ void runProgram(benchmark::State& state, const Program& program) {
     {
         ActionInterpreter interpreter(engine);
         interpreter.traceSink = &sink;
-        ScriptValue clipValue = ScriptValue::object(newObject(engine));
+        ScriptValue clipValue = ScriptValue::retainObject(newObject(engine));
         clip = clipValue.asObject();
         auto once = [&] {
             interpreter.queueActions(ActionQueueKind::Main, block.data(), static_cast<uint32_t>(block.size()), movie,

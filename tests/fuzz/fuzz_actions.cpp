@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         JumpingClock clock;
         interpreter.setHost(&clock);
         interpreter.limits.checkInterval = 64;
-        ScriptValue clip = ScriptValue::object(newObject(engine));
+        ScriptValue clip = ScriptValue::retainObject(newObject(engine));
         // Twice: the second run takes the decoded block from the movie.
         for (int run = 0; run < 2; ++run) {
             interpreter.queueActions(ActionQueueKind::Main, block.data(), static_cast<uint32_t>(block.size()), movie,

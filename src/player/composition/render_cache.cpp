@@ -1,8 +1,6 @@
 #include "player/composition/render_cache.h"
 
-#include <new>
-
-#include "base/memory_pools.h"
+#include "base/pool_objects.h"
 #include "movie/character_dictionary.h"
 #include "movie/display_object.h"
 
@@ -19,9 +17,8 @@ void InstanceRenderCache::release() {
 
 InstanceRenderCache* renderCacheOf(DisplayObject& node) {
     if (!node.renderCache) {
-        void* place = engineAlloc(sizeof(InstanceRenderCache));
-        if (!place) return nullptr;
-        node.renderCache = new (place) InstanceRenderCache;
+        node.renderCache = engineNew<InstanceRenderCache>();
+        if (!node.renderCache) return nullptr;
     }
     return node.renderCache;
 }
@@ -31,9 +28,7 @@ void emptyRenderCache(DisplayObject& node) {
 }
 
 void freeRenderCache(InstanceRenderCache* cache) {
-    if (!cache) return;
-    cache->~InstanceRenderCache();
-    engineFree(cache);
+    engineDelete(cache);
 }
 
 }  // namespace vexa

@@ -1,6 +1,6 @@
-#include <cstdlib>
 #include <new>
 
+#include "base/pool_objects.h"
 #include "script/objects/object_members.h"
 #include "script/objects/property_table.h"
 #include "script/script_engine.h"
@@ -15,9 +15,8 @@ bool addAccessor(ScriptEngine& engine, ScriptObject* object, NameAtom* name, con
     if (!slot) return false;
     ++engine.layoutEpoch;
     if (!slot->accessor) {
-        void* memory = std::malloc(sizeof(SlotAccessor));
-        if (!memory) return false;
-        slot->accessor = new (memory) SlotAccessor();
+        slot->accessor = engineNew<SlotAccessor>();
+        if (!slot->accessor) return false;
     }
     slot->accessor->getter = getter;
     slot->accessor->setter = setter;
