@@ -256,7 +256,7 @@ void runProgram(benchmark::State& state, const Program& program) {
     ScriptEngine engine;
     LastLine sink;
     ScriptObject* clip = nullptr;
-    ActionMovie* movie = newActionMovie(7);
+    MovieRef movie = MovieRef::adopt(newActionMovie(7));
     {
         ActionInterpreter interpreter(engine);
         interpreter.traceSink = &sink;
@@ -274,7 +274,6 @@ void runProgram(benchmark::State& state, const Program& program) {
             for (auto _ : state) once();
         }
     }
-    releaseMovie(movie);
 }
 
 void registerPrograms() {

@@ -63,13 +63,9 @@ protected:
         interpreter.setHost(&host);
         clip = ScriptValue::retainObject(newObject(engine));
     }
-    ~ScriptTest() override {
-        for (auto& entry : movies_) releaseMovie(entry.second);
-    }
-
     ActionMovie* movie(int version) {
-        ActionMovie*& m = movies_[version];
-        if (!m) m = newActionMovie(version);
+        MovieRef& m = movies_[version];
+        if (!m) m = MovieRef::adopt(newActionMovie(version));
         return m;
     }
     // Keeps a block's bytes for the life of the test (decoded blocks are cached by address).
@@ -138,7 +134,7 @@ private:
     }
     static void callNative(NativeCall& call) { natives()[call.method](call); }
 
-    std::map<int, ActionMovie*> movies_;
+    std::map<int, MovieRef> movies_;
     std::list<std::vector<uint8_t>> blocks_;
 };
 

@@ -28,6 +28,7 @@ struct ActionMovie {
 ActionMovie* newActionMovie(int version);
 void retainMovie(ActionMovie* movie);
 void releaseMovie(ActionMovie* movie);
+using MovieRef = CountedRef<ActionMovie, retainMovie, releaseMovie>;
 // The decoded form of a block of the movie, decoded on first use. Borrowed; null when
 // memory runs out (the block then does not run, and nothing of it is kept).
 CompiledCode* blockCode(ScriptEngine& engine, ActionMovie* movie, const uint8_t* bytes, uint32_t length);

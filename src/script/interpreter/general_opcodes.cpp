@@ -260,8 +260,9 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
         // --- objects ---
         case opInitArray: {
             uint32_t n = popCount(engine, stack);
+            // An array or object that cannot be made is undefined.
             ScriptObject* array = newArray(engine, core_);
-            ScriptValue held = ScriptValue::retainObject(array);
+            ScriptValue held = array ? ScriptValue::retainObject(array) : ScriptValue();
             for (uint32_t i = 0; i < n; ++i) {
                 ScriptValue element = stack.pop();
                 if (array) appendElement(engine, array, element);
@@ -273,7 +274,7 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
             double n = number(stack.pop());
             uint32_t pairs = n > 0 ? static_cast<uint32_t>(std::fmin(n, stack.available() / 2)) : 0;
             ScriptObject* object = newPlainObject(engine, core_);
-            ScriptValue held = ScriptValue::retainObject(object);
+            ScriptValue held = object ? ScriptValue::retainObject(object) : ScriptValue();
             for (uint32_t i = 0; i < pairs; ++i) {
                 ScriptValue value = stack.pop();
                 ScriptValue name = stack.pop();
@@ -319,7 +320,8 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
             for (uint32_t i = 0; i < n; ++i) interfaces.push_back(stack.pop());
             if (!proto.isObject()) break;
             ScriptObject* p = proto.asObject();
-            if (!p->interfaces) p->interfaces = new std::vector<ScriptValue>();
+            if (!p->interfaces) p->interfaces = new (std::nothrow) std::vector<ScriptValue>();
+            if (!p->interfaces) break;  // not recorded when memory runs out
             for (ScriptValue& i : interfaces) {
                 if (referencedObject(engine, i)) p->interfaces->push_back(std::move(i));
             }
