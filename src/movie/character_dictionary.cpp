@@ -55,21 +55,21 @@ void CharacterDictionary::retire(CharacterDef* entry) {
     destroy(entry);
 }
 
-void CharacterDictionary::hold(CharacterDef* entry) {
+void holdCharacter(CharacterDef* entry) {
     if (entry) entry->holders++;
 }
 
-void CharacterDictionary::release(CharacterDef* entry) {
+void releaseCharacter(CharacterDef* entry) {
     if (!entry || --entry->holders > 0 || !entry->removed) return;
     if (entry->owner) {
         std::vector<CharacterDef*>& list = entry->owner->dictionary.removed_;
         list.erase(std::remove(list.begin(), list.end(), entry), list.end());
     }
-    destroy(entry);
+    CharacterDictionary::destroy(entry);
 }
 
+// An import alias lets go of its target as it goes.
 void CharacterDictionary::destroy(CharacterDef* entry) {
-    if (entry->kind == kindImportAlias) release(entry->aliasTarget);
     // The font cache hangs off the entry once its code exists and is freed with it here.
     freeBitmapCharacter(static_cast<BitmapCharacter*>(entry->bitmapCache));
     engineDeleteArray(entry->video.frames);

@@ -147,8 +147,7 @@ DisplayObject* placeObject(DisplayList& list, DisplayObject& parent, const Place
     if (!node) return nullptr;
     linkChildAfter(parent, previous, node);
     node->displayList = &list;
-    node->character = info.character;
-    CharacterDictionary::hold(node->character);
+    node->character = CharacterRef::retain(info.character);
     node->matrix = info.matrix;
     node->colorTransform = info.colorTransform;
     node->depth = info.depth;
@@ -220,9 +219,7 @@ DisplayObject* modifyObject(DisplayList& list, DisplayObject& parent, const Plac
         uint8_t oldKind = node->kind();
         uint8_t newKind = info.character->kind;
         if (oldKind == newKind || (!keepsCharacterKind(oldKind) && !keepsCharacterKind(newKind))) {
-            CharacterDictionary::hold(info.character);
-            CharacterDictionary::release(node->character);
-            node->character = info.character;
+            node->character = CharacterRef::retain(info.character);
         }
     }
     // The clip's cached scale and rotation follow the matrix on the script side.
@@ -286,8 +283,8 @@ void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
     }
     if (node->renderCache && list.releaseRenderCache) list.releaseRenderCache(node->renderCache);
     node->renderCache = nullptr;
-    // Text field and video objects are freed by their own code once it exists.
-    CharacterDictionary::release(node->character);
+    // Text field and video objects are freed by their own code once it exists. The
+    // character goes with the node.
     engineDelete(node);
 }
 

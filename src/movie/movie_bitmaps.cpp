@@ -55,10 +55,7 @@ Bitmap* findBitmap(void* context, uint16_t id) {
     BitmapTagLocation where{owner.buffer(), std::min(owner.received, owner.capacity()), entry->data.pos, owner.version};
     // A bitmap that cannot be decoded keeps no pixels and draws nothing.
     ensureDecoded(*character, where);
-    if (lookup.held) {
-        CharacterDictionary::hold(entry);
-        lookup.held->push_back(entry);
-    }
+    if (lookup.held) lookup.held->push_back(CharacterRef::retain(entry));
     return &character->bitmap;
 }
 

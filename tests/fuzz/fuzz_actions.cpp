@@ -73,7 +73,10 @@ extern "C" size_t vexaFuzzSeed(std::vector<uint8_t>& out, unsigned index) {
                  {kLoopsAndWith, sizeof kLoopsAndWith},
                  {kClassesAndStrings, sizeof kClassesAndStrings}};
     const Seed& seed = seeds[index % 3];
-    out.assign(1, static_cast<uint8_t>(3 + index % 5));  // versions 7, 8, 4, 5, 6
+    uint8_t first = static_cast<uint8_t>(3 + index % 5);  // versions 7, 8, 4, 5, 6
+    // Every fourth run has its allocations fail part-way.
+    if (index % 4 == 3) first |= static_cast<uint8_t>(0x80 | ((index / 4) % 8) << 4);
+    out.assign(1, first);
     out.insert(out.end(), seed.bytes, seed.bytes + seed.size);
     return out.size();
 }

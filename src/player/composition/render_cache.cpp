@@ -11,7 +11,6 @@ void InstanceRenderCache::release() {
     shape = ShapeEdges{};
     pools = nullptr;
     built = false;
-    for (CharacterDef* bitmap : heldBitmaps) CharacterDictionary::release(bitmap);
     heldBitmaps.clear();
 }
 

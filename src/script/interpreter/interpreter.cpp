@@ -37,7 +37,6 @@ ActionInterpreter::~ActionInterpreter() {
     stack_.cutTo(0);
     thrown_ = ScriptValue();
     for (ScriptValue& r : globalRegisters_) r = ScriptValue();
-    for (NameAtom* atom : indexAtoms_) releaseAtom(atom);
     while (ActionContext* context = freeContexts_) {
         freeContexts_ = context->nextFree;
         engineDelete(context);
@@ -53,11 +52,10 @@ NameAtom* ActionInterpreter::cacheIndexAtom(uint32_t index) {
     if (index >= indexAtoms_.size()) {
         size_t size = indexAtoms_.size() ? indexAtoms_.size() : 1024;
         while (size <= index) size *= 2;
-        indexAtoms_.resize(size < kIndexAtoms ? size : kIndexAtoms, nullptr);
+        indexAtoms_.resize(size < kIndexAtoms ? size : kIndexAtoms);
     }
-    NameAtom* atom = internIndex(engine_.atoms, static_cast<int32_t>(index));
-    indexAtoms_[index] = atom;  // keeps the reference
-    return atom;
+    indexAtoms_[index] = AtomRef::adopt(internIndex(engine_.atoms, static_cast<int32_t>(index)));
+    return indexAtoms_[index];
 }
 
 void ActionInterpreter::setHost(ScriptHost* host) {

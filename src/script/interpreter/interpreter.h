@@ -232,7 +232,7 @@ private:
     ScriptValue thrown_;
     uint32_t randomState_ = 0;
     ScriptHost* host_ = nullptr;
-    std::vector<NameAtom*> indexAtoms_;  // by index; each holds a reference
+    std::vector<AtomRef> indexAtoms_;  // by index
     ScriptHost* defaultHost_ = nullptr;
 };
 

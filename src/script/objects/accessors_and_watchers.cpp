@@ -39,8 +39,7 @@ bool watch(ScriptEngine& engine, ScriptObject* object, NameAtom* name, const Scr
             return true;
         }
     }
-    retainAtom(name);
-    object->watchTable->push_back(Watcher{name, callback, userData});
+    object->watchTable->push_back(Watcher{AtomRef::retain(name), callback, userData});
     return true;
 }
 
@@ -50,9 +49,7 @@ bool unwatch(ScriptEngine& engine, ScriptObject* object, NameAtom* name) {
     std::vector<Watcher>& watchers = *object->watchTable;
     for (size_t i = 0; i < watchers.size(); ++i) {
         if (namesEqual(watchers[i].name, name, exact)) {
-            NameAtom* watched = watchers[i].name;
             watchers.erase(watchers.begin() + static_cast<std::ptrdiff_t>(i));
-            releaseAtom(watched);
             return true;
         }
     }

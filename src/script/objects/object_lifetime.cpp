@@ -16,7 +16,6 @@ void releaseContents(ScriptObject* object) {
     clearSlots(object);
     if (std::vector<Watcher>* watchers = object->watchTable) {
         object->watchTable = nullptr;
-        for (Watcher& watcher : *watchers) releaseAtom(watcher.name);
         delete watchers;
     }
     if (std::vector<ScriptValue>* interfaces = object->interfaces) {

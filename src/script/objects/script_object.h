@@ -69,7 +69,7 @@ struct PropertySlot {
 };
 
 struct Watcher {
-    NameAtom* name;  // counted
+    AtomRef name;
     ScriptValue callback;
     ScriptValue userData;
 };
