@@ -62,7 +62,7 @@ struct Run {
     PoolVector<Fixup> fixups;
 };
 
-// A part decoding could not make: decoding stops (compileCode catches this).
+// A part decoding could not make: decoding stops, and run() gives no code.
 template <class Part>
 Part made(Part part) {
     if (!part) throw std::bad_alloc();
