@@ -20,9 +20,9 @@ struct NamedObject {
     ScriptValue object;
 
     explicit NamedObject(int count) {
-        object = ScriptValue::object(newObject(engine));
+        object = ScriptValue::retainObject(newObject(engine));
         for (int i = 0; i < count; ++i) {
-            names.emplace_back(internText(engine.atoms, "p" + std::to_string(i + 1)));
+            names.emplace_back(AtomRef::adopt(internText(engine.atoms, "p" + std::to_string(i + 1))));
             setMember(engine, object.asObject(), names.back(), ScriptValue::number(i));
         }
     }
@@ -63,10 +63,10 @@ BENCHMARK(propertySet)->Arg(1)->Arg(10)->Arg(1000);
 void prototypeGet5(benchmark::State& state) {
     ScriptEngine engine;
     std::vector<ScriptValue> chain(6);
-    AtomRef proto(internText(engine.atoms, "__proto__"));
-    AtomRef deep(internText(engine.atoms, "deep"));
+    AtomRef proto = AtomRef::adopt(internText(engine.atoms, "__proto__"));
+    AtomRef deep = AtomRef::adopt(internText(engine.atoms, "deep"));
     for (size_t i = 0; i < chain.size(); ++i) {
-        chain[i] = ScriptValue::object(newObject(engine));
+        chain[i] = ScriptValue::retainObject(newObject(engine));
         if (i > 0) setMember(engine, chain[i - 1].asObject(), proto, chain[i]);
     }
     setMember(engine, chain.back().asObject(), deep, ScriptValue::number(1));

@@ -1,5 +1,6 @@
 #include "base/memory_pools.h"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace vexa {
@@ -50,6 +51,20 @@ void setupGeneralClasses(GeneralAllocator& g) {
         classSetup(g.classes[i], kClassRequestLimit[i], kClassItemsPerBlock[i], 0, tag, 2, 16);
     }
     g.ready = true;
+}
+
+// Large requests handed out and not yet freed.
+std::atomic<int64_t> liveLargeRequests{0};
+// Allocations still allowed before failing ones; negative: no limit.
+std::atomic<int64_t> allocationAllowance{-1};
+
+bool allocationRefused() {
+    int64_t left = allocationAllowance.load(std::memory_order_relaxed);
+    while (left >= 0) {
+        if (left == 0) return true;
+        if (allocationAllowance.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) return false;
+    }
+    return false;
 }
 
 char* itemsOf(PoolBlock* block) { return reinterpret_cast<char*>(block) + kBlockHeaderSize; }
@@ -172,6 +187,7 @@ void allocatorShutdown() {
 }
 
 void* engineAlloc(size_t size) {
+    if (allocationRefused()) return nullptr;
     int index = allocatorClassFor(size);
     if (index < 0) {
         if (size > SIZE_MAX - kLargeHeader) return nullptr;
@@ -179,6 +195,7 @@ void* engineAlloc(size_t size) {
         if (!raw) return nullptr;
         char* payload = raw + kLargeHeader;
         reinterpret_cast<size_t*>(payload)[-1] = size;
+        liveLargeRequests.fetch_add(1, std::memory_order_relaxed);
         return payload;
     }
     GeneralAllocator& g = general();
@@ -196,12 +213,27 @@ void engineFree(void* pointer) {
     size_t size = reinterpret_cast<size_t*>(payload)[-1];
     int index = allocatorClassFor(size);
     if (index < 0) {
+        liveLargeRequests.fetch_sub(1, std::memory_order_relaxed);
         std::free(payload - kLargeHeader);
         return;
     }
     GeneralAllocator& g = general();
     std::lock_guard<std::mutex> hold(g.lock);
     classGive(g.classes[index], payload - kGeneralHeader);
+}
+
+int64_t liveAllocations() {
+    int64_t live = liveLargeRequests.load(std::memory_order_relaxed);
+    GeneralAllocator& g = general();
+    std::lock_guard<std::mutex> hold(g.lock);
+    for (const PoolClass& c : g.classes) {
+        for (const PoolBlock* block = c.firstBlock; block; block = block->next) live += block->inUse;
+    }
+    return live;
+}
+
+void failAllocationsAfter(int64_t successes) {
+    allocationAllowance.store(successes < 0 ? -1 : successes, std::memory_order_relaxed);
 }
 
 PoolBlock* allocationBlock(const void* pointer) {
@@ -218,6 +250,7 @@ void poolInit(Pool& pool, int32_t itemSize, int32_t count, uint32_t keepEmptyBlo
 }
 
 void* poolAlloc(Pool& pool) {
+    if (allocationRefused()) return nullptr;
     std::lock_guard<std::mutex> hold(pool.lock);
     void* item = classTake(pool.items);
     return item ? static_cast<char*>(item) + kPoolWord : nullptr;

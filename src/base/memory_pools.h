@@ -71,4 +71,13 @@ void* poolAlloc(Pool& pool);
 void poolFree(Pool& pool, void* item);
 void poolDestroy(Pool& pool);
 
+// engineAlloc allocations handed out and not yet freed (private pools count their own
+// items in their blocks).
+int64_t liveAllocations();
+
+// For tests of the failure paths: after `successes` more allocations of engineAlloc and
+// poolAlloc, every one fails until this is called again; a negative count (the start
+// state) lets every allocation through.
+void failAllocationsAfter(int64_t successes);
+
 }  // namespace vexa

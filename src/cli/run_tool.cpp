@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/file_handles.h"
 #include "cli/display_tree_dump.h"
 #include "cli/headless_host.h"
 #include "cli/tool_commands.h"
@@ -80,13 +81,6 @@ bool parseSeed(std::string_view text, RunOptions& options) {
     return true;
 }
 
-// Closes the trace file when the run ends.
-struct FileCloser {
-    void operator()(std::FILE* file) const {
-        if (file) std::fclose(file);
-    }
-};
-
 const RunOption kRunOptions[] = {
     {"--frames", true, [](RunOptions& o, std::string_view v) { return parseCount(v, 0, o.frames); },
      "--frames takes a whole number of ticks"},
@@ -119,18 +113,17 @@ const RunOption* findOption(std::string_view name) {
 
 // The whole file; errno on failure.
 int readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return errno;
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) return errno;
     uint8_t piece[64 * 1024];
     int error = 0;
     for (;;) {
-        ssize_t got = read(file, piece, sizeof piece);
+        ssize_t got = read(file.get(), piece, sizeof piece);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) error = errno;
         if (got <= 0) break;
         bytes.insert(bytes.end(), piece, piece + got);
     }
-    close(file);
     return error;
 }
 
@@ -213,9 +206,10 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         movieHeight = look.heightPixels();
     }
 
-    std::unique_ptr<std::FILE, FileCloser> traceFile;
+    // Closed when the run ends.
+    StdioFile traceFile;
     if (!options.traceFile.empty()) {
-        traceFile.reset(std::fopen(options.traceFile.c_str(), "we"));
+        traceFile = StdioFile(std::fopen(options.traceFile.c_str(), "we"));
         if (!traceFile) {
             std::fprintf(err, "vexa: cannot write %s: %s\n", options.traceFile.c_str(), std::strerror(errno));
             return kExitUnreadable;

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/file_handles.h"
 #include "platform/png_writer.h"
 #include "resources/program_icon.h"
 #include "resources/strings.h"
@@ -74,16 +75,16 @@ bool existsNonEmpty(const std::string& path) {
 bool writeText(const std::string& path, const std::string& text) {
     if (!makeDirectories(parentOf(path))) return false;
     std::string temporary = path + ".new";
-    int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file < 0) return false;
+    FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!file) return false;
     size_t done = 0;
     while (done < text.size()) {
-        ssize_t wrote = write(file, text.data() + done, text.size() - done);
+        ssize_t wrote = write(file.get(), text.data() + done, text.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) break;
         done += static_cast<size_t>(wrote);
     }
-    bool ok = close(file) == 0 && done == text.size();
+    bool ok = file.close() && done == text.size();
     if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
     unlink(temporary.c_str());
     return false;

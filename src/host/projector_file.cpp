@@ -7,22 +7,12 @@
 #include <cerrno>
 #include <vector>
 
+#include "base/file_handles.h"
 #include "movie/movie_stream.h"
 
 namespace vexa {
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-struct FileHandle {
-    int fd = -1;
-    explicit FileHandle(int descriptor) : fd(descriptor) {}
-    ~FileHandle() {
-        if (fd >= 0) close(fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-};
 
 uint32_t littleU32(const uint8_t* bytes) {
     return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24);
@@ -70,58 +60,58 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 // destination was never opened (left as it was), -1 when it was opened and the copy
 // failed part-way.
 int copyProgram(const std::string& source, const std::string& destination) {
-    FileHandle in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info;
-    if (in.fd < 0 || fstat(in.fd, &info) != 0) return 0;
-    FileHandle out(open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 0777));
-    if (out.fd < 0) return 0;
+    if (!in || fstat(in.get(), &info) != 0) return 0;
+    FileDescriptor out(open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 0777));
+    if (!out) return 0;
     std::vector<uint8_t> piece(64 * 1024);
     int64_t offset = 0;
     for (;;) {
-        int64_t got = readAt(in.fd, piece.data(), piece.size(), offset);
+        int64_t got = readAt(in.get(), piece.data(), piece.size(), offset);
         if (got <= 0) break;
-        if (!writeAt(out.fd, piece.data(), static_cast<size_t>(got), offset)) return -1;
+        if (!writeAt(out.get(), piece.data(), static_cast<size_t>(got), offset)) return -1;
         offset += got;
     }
-    return offset == info.st_size ? 1 : -1;
+    return offset == info.st_size && out.close() ? 1 : -1;
 }
 
 // Appends the movie and the trailer to the copy at destination, replacing an appended
 // movie that the copy already carries.
 bool appendMovie(const MovieStream& movie, const std::string& destination) {
-    FileHandle file(open(destination.c_str(), O_RDWR | O_CLOEXEC));
+    FileDescriptor file(open(destination.c_str(), O_RDWR | O_CLOEXEC));
     struct stat info;
-    if (file.fd < 0 || fstat(file.fd, &info) != 0 || info.st_size < kProjectorTrailerSize) return false;
+    if (!file || fstat(file.get(), &info) != 0 || info.st_size < kProjectorTrailerSize) return false;
     int64_t size = info.st_size;
     int64_t position = size;
-    if (std::optional<ProjectorTrailer> old = trailerOf(file.fd, size))
+    if (std::optional<ProjectorTrailer> old = trailerOf(file.get(), size))
         position = size - kProjectorTrailerSize - int64_t{old->movieLength};
     if (position < 0) return false;
     uint32_t length = static_cast<uint32_t>(movie.totalLength);
-    if (!writeAt(file.fd, movie.buffer(), length, position)) return false;
+    if (!writeAt(file.get(), movie.buffer(), length, position)) return false;
     uint8_t trailer[kProjectorTrailerSize];
     putLittleU32(trailer, kProjectorMagic);
     putLittleU32(trailer + 4, length);
     int64_t end = position + int64_t{length};
-    if (!writeAt(file.fd, trailer, sizeof trailer, end)) return false;
-    return ftruncate(file.fd, static_cast<off_t>(end + kProjectorTrailerSize)) == 0;
+    if (!writeAt(file.get(), trailer, sizeof trailer, end)) return false;
+    return ftruncate(file.get(), static_cast<off_t>(end + kProjectorTrailerSize)) == 0 && file.close();
 }
 
 }  // namespace
 
 std::optional<ProjectorTrailer> readProjectorTrailer(const std::string& path) {
-    FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info;
-    if (file.fd < 0 || fstat(file.fd, &info) != 0) return std::nullopt;
-    return trailerOf(file.fd, info.st_size);
+    if (!file || fstat(file.get(), &info) != 0) return std::nullopt;
+    return trailerOf(file.get(), info.st_size);
 }
 
 bool loadAppendedMovie(MovieStream& stream, const std::string& programPath) {
     if (programPath.empty()) return false;
-    FileHandle file(open(programPath.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(open(programPath.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info;
-    if (file.fd < 0 || fstat(file.fd, &info) != 0) return false;
-    std::optional<ProjectorTrailer> trailer = trailerOf(file.fd, info.st_size);
+    if (!file || fstat(file.get(), &info) != 0) return false;
+    std::optional<ProjectorTrailer> trailer = trailerOf(file.get(), info.st_size);
     if (!trailer) return false;
 
     stream.reset();
@@ -136,7 +126,7 @@ bool loadAppendedMovie(MovieStream& stream, const std::string& programPath) {
         int64_t offset = start;
         while (remaining > 0) {
             size_t want = remaining < int64_t{kAppendedMoviePiece} ? static_cast<size_t>(remaining) : kAppendedMoviePiece;
-            int64_t got = readAt(file.fd, piece, want, offset);
+            int64_t got = readAt(file.get(), piece, want, offset);
             if (got <= 0) break;
             stream.pushBytes(piece, static_cast<size_t>(got));
             remaining -= got;

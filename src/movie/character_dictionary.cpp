@@ -1,10 +1,9 @@
 #include "movie/character_dictionary.h"
 
 #include <algorithm>
-#include <new>
 
 #include "base/case_compare.h"
-#include "base/memory_pools.h"
+#include "base/pool_objects.h"
 #include "movie/movie_stream.h"
 #include "render/bitmaps/bitmap.h"
 
@@ -24,9 +23,8 @@ CharacterDef* resolveAlias(CharacterDef* entry) {
 
 CharacterDef* CharacterDictionary::define(MovieStream* owner, uint16_t id) {
     if (findOwn(id)) return nullptr;  // the first definition of an id wins
-    void* place = engineAlloc(sizeof(CharacterDef));
-    if (!place) return nullptr;
-    auto* entry = new (place) CharacterDef();
+    auto* entry = engineNew<CharacterDef>();
+    if (!entry) return nullptr;
     entry->owner = owner;
     entry->id = id;
     CharacterDef*& head = buckets_[id & (kBucketCount - 1)];
@@ -57,26 +55,25 @@ void CharacterDictionary::retire(CharacterDef* entry) {
     destroy(entry);
 }
 
-void CharacterDictionary::hold(CharacterDef* entry) {
+void holdCharacter(CharacterDef* entry) {
     if (entry) entry->holders++;
 }
 
-void CharacterDictionary::release(CharacterDef* entry) {
+void releaseCharacter(CharacterDef* entry) {
     if (!entry || --entry->holders > 0 || !entry->removed) return;
     if (entry->owner) {
         std::vector<CharacterDef*>& list = entry->owner->dictionary.removed_;
         list.erase(std::remove(list.begin(), list.end(), entry), list.end());
     }
-    destroy(entry);
+    CharacterDictionary::destroy(entry);
 }
 
+// An import alias lets go of its target as it goes.
 void CharacterDictionary::destroy(CharacterDef* entry) {
-    if (entry->kind == kindImportAlias) release(entry->aliasTarget);
     // The font cache hangs off the entry once its code exists and is freed with it here.
     freeBitmapCharacter(static_cast<BitmapCharacter*>(entry->bitmapCache));
-    engineFree(entry->video.frames);
-    entry->~CharacterDef();
-    engineFree(entry);
+    engineDeleteArray(entry->video.frames);
+    engineDelete(entry);
 }
 
 void CharacterDictionary::clear() {

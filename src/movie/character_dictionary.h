@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/counted_ref.h"
 #include "base/geometry_types.h"
 
 namespace vexa {
@@ -80,6 +81,13 @@ struct VideoData {
     int32_t currentFrame = -1;     // the frame decoded last, -1 for none
 };
 
+struct CharacterDef;
+// Holders of an entry besides its dictionary (instances showing it, caches drawing it,
+// import aliases naming it). A removed entry is destroyed when its last holder lets go.
+void holdCharacter(CharacterDef* entry);
+void releaseCharacter(CharacterDef* entry);
+using CharacterRef = CountedRef<CharacterDef, holdCharacter, releaseCharacter>;
+
 struct CharacterDef {
     CharacterDef* next = nullptr;      // next entry of the same bucket
     MovieStream* owner = nullptr;
@@ -89,7 +97,7 @@ struct CharacterDef {
     uint8_t tagCode = 0;               // low byte of the defining tag's code
     MovieBytes data;                   // the body after the fields read eagerly, to the tag's end
     // Import alias: the definition it stands for, always a real (non-alias) entry.
-    CharacterDef* aliasTarget = nullptr;
+    CharacterRef aliasTarget;
     Rect bounds;
     std::string exportName;
     bool exported = false;             // named in the export table (the name may be empty)
@@ -131,10 +139,6 @@ public:
     // sources. Whoever held entries must have let go first.
     void clear();
 
-    static void hold(CharacterDef* entry);
-    // Drops one holder; a removed entry without holders is destroyed.
-    static void release(CharacterDef* entry);
-
     // Calls visit for every entry (any order).
     template <typename Visit>
     void forEach(Visit visit) const {
@@ -168,6 +172,8 @@ public:
     std::vector<MovieStream*> importedFrom;
 
 private:
+    friend void releaseCharacter(CharacterDef* entry);
+
     void retire(CharacterDef* entry);
     static void destroy(CharacterDef* entry);
     void forgetExport(const CharacterDef* entry);

@@ -1,8 +1,6 @@
 // The definition tags: each records a character in the movie's dictionary by
 // reference into the buffer, with the few fields that are read at once.
-#include <new>
-
-#include "base/memory_pools.h"
+#include "base/pool_objects.h"
 #include "movie/character_dictionary.h"
 #include "movie/display_list.h"
 #include "movie/movie_stream.h"
@@ -122,9 +120,8 @@ void defineVideo(MovieStream& stream, TagReader& body) {
     video.codec = body.readU8();
     video.currentFrame = -1;
     if (video.frameCount > 0) {
-        void* table = engineAlloc(sizeof(MovieBytes) * video.frameCount);
-        if (table) video.frames = new (table) MovieBytes[video.frameCount]();
-        else video.frameCount = 0;
+        video.frames = engineNewArray<MovieBytes>(video.frameCount);
+        if (!video.frames) video.frameCount = 0;
     }
     entry->data = restOf(body);
 }

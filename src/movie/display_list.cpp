@@ -1,9 +1,8 @@
 #include "movie/display_list.h"
 
-#include <new>
 #include <vector>
 
-#include "base/memory_pools.h"
+#include "base/pool_objects.h"
 #include "movie/character_dictionary.h"
 #include "movie/display_tree.h"
 #include "movie/movie_stream.h"
@@ -24,17 +23,6 @@ int32_t ownerVersion(const DisplayObject& node) {
     return node.character && node.character->owner ? node.character->owner->version : 0;
 }
 
-// A new thread of the engine allocator, or null.
-TimelineThread* newThread() {
-    void* place = engineAlloc(sizeof(TimelineThread));
-    return place ? new (place) TimelineThread() : nullptr;
-}
-
-void freeThread(TimelineThread* thread) {
-    thread->~TimelineThread();
-    engineFree(thread);
-}
-
 // Refuses a sprite inside itself (at any depth of nesting) and nesting past the limit.
 bool mayNestSprite(const DisplayObject& parent, const CharacterDef* sprite) {
     int32_t depth = 0;
@@ -46,7 +34,7 @@ bool mayNestSprite(const DisplayObject& parent, const CharacterDef* sprite) {
 
 // A script object without tags for buttons, text fields and video.
 void createScriptObject(DisplayList& list, DisplayObject& node) {
-    TimelineThread* thread = newThread();
+    auto* thread = engineNew<TimelineThread>();
     if (!thread) return;
     thread->stream = node.character->owner;
     thread->status = kThreadScriptObjectOnly;
@@ -58,11 +46,9 @@ void createScriptObject(DisplayList& list, DisplayObject& node) {
 void createSpriteThread(DisplayList& list, DisplayObject& node, const PlaceInfo& info) {
     const CharacterDef& sprite = *node.character;
     MovieStream* stream = sprite.owner;
-    TimelineThread* thread = newThread();
-    if (!thread || !stream) {
-        if (thread) freeThread(thread);
-        return;
-    }
+    if (!stream) return;
+    auto* thread = engineNew<TimelineThread>();
+    if (!thread) return;
     thread->stream = stream;
     thread->firstTagPos = sprite.data.pos;
     thread->length = sprite.sprite.tagListLength;
@@ -157,13 +143,11 @@ DisplayObject* placeObject(DisplayList& list, DisplayObject& parent, const Place
     uint8_t kind = info.character->kind;
     if (isSpriteKind(kind) && !mayNestSprite(parent, info.character)) return nullptr;
 
-    void* place = engineAlloc(sizeof(DisplayObject));
-    if (!place) return nullptr;
-    auto* node = new (place) DisplayObject();
+    auto* node = engineNew<DisplayObject>();
+    if (!node) return nullptr;
     linkChildAfter(parent, previous, node);
     node->displayList = &list;
-    node->character = info.character;
-    CharacterDictionary::hold(node->character);
+    node->character = CharacterRef::retain(info.character);
     node->matrix = info.matrix;
     node->colorTransform = info.colorTransform;
     node->depth = info.depth;
@@ -235,9 +219,7 @@ DisplayObject* modifyObject(DisplayList& list, DisplayObject& parent, const Plac
         uint8_t oldKind = node->kind();
         uint8_t newKind = info.character->kind;
         if (oldKind == newKind || (!keepsCharacterKind(oldKind) && !keepsCharacterKind(newKind))) {
-            CharacterDictionary::hold(info.character);
-            CharacterDictionary::release(node->character);
-            node->character = info.character;
+            node->character = CharacterRef::retain(info.character);
         }
     }
     // The clip's cached scale and rotation follow the matrix on the script side.
@@ -296,15 +278,14 @@ void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
         } else {
             if (thread->inThreadList && list.levels) list.levels->removeThread(*thread);
             if (list.levels) list.levels->forgetClipObject(*thread);
-            freeThread(thread);
+            engineDelete(thread);
         }
     }
     if (node->renderCache && list.releaseRenderCache) list.releaseRenderCache(node->renderCache);
     node->renderCache = nullptr;
-    // Text field and video objects are freed by their own code once it exists.
-    CharacterDictionary::release(node->character);
-    node->~DisplayObject();
-    engineFree(node);
+    // Text field and video objects are freed by their own code once it exists. The
+    // character goes with the node.
+    engineDelete(node);
 }
 
 void purgeParked(DisplayList& list) {

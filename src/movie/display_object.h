@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "base/geometry_types.h"
+#include "movie/character_dictionary.h"
 
 namespace vexa {
 
-struct CharacterDef;
 class DisplayList;
 struct TimelineThread;
 struct ScriptObject;
@@ -66,7 +66,7 @@ struct DisplayObject {
     DisplayObject* parent = nullptr;
     DisplayObject* next = nullptr;        // next sibling, depth ascending
     DisplayObject* firstChild = nullptr;
-    CharacterDef* character = nullptr;
+    CharacterRef character;
     int32_t depth = 0;
     uint16_t ratio = 0;
     std::string name;                     // empty: no name

@@ -84,8 +84,7 @@ void bindImports(MovieStream& importer, MovieStream& source) {
         CharacterDef* alias = defineCharacter(importer, id);
         if (!alias) continue;
         alias->kind = kindImportAlias;
-        alias->aliasTarget = target;
-        CharacterDictionary::hold(target);
+        alias->aliasTarget = CharacterRef::retain(target);
         importer.dictionary.setExport(*name, alias, importer.version >= 7);
     }
 }

@@ -1,19 +1,12 @@
 // The level and library tables: movies in numbered levels, and the
 // definitions-only movies loaded as import sources.
-#include <new>
-
 #include "base/case_compare.h"
-#include "base/memory_pools.h"
+#include "base/pool_objects.h"
 #include "movie/levels.h"
 
 namespace vexa {
 
 namespace {
-
-MovieStream* newStream(Levels* levels) {
-    void* place = engineAlloc(sizeof(MovieStream));
-    return place ? new (place) MovieStream(levels) : nullptr;
-}
 
 bool holdsData(const MovieStream& stream) { return stream.headerCount > 0 || stream.totalLength >= 0 || stream.dataMode; }
 
@@ -21,8 +14,7 @@ bool holdsData(const MovieStream& stream) { return stream.headerCount > 0 || str
 
 void Levels::destroyStream(MovieStream* stream) {
     removeThread(*stream);
-    stream->~MovieStream();
-    engineFree(stream);
+    engineDelete(stream);
 }
 
 MovieStream* Levels::findLevel(int32_t n) {
@@ -38,7 +30,7 @@ MovieStream* Levels::getLevel(int32_t n, bool keepContent, bool allowReserved) {
     if (n == 0 && holdsData(rootMovie_) && !keepContent) unloadAll();
     MovieStream* level = findLevel(n);
     if (!level) {
-        level = newStream(this);
+        level = engineNew<MovieStream>(this);
         if (!level) return nullptr;
         level->levelNumber = n;
         level->nextInList = levels_;  // directly after level 0
@@ -93,7 +85,7 @@ void Levels::unloadAll() {
 }
 
 MovieStream* Levels::newLibrary(int32_t number) {
-    MovieStream* library = newStream(this);
+    auto* library = engineNew<MovieStream>(this);
     if (!library) return nullptr;
     library->definitionsOnly = true;
     library->levelNumber = number;

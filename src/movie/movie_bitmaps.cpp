@@ -1,9 +1,8 @@
 #include "movie/movie_bitmaps.h"
 
 #include <algorithm>
-#include <new>
 
-#include "base/memory_pools.h"
+#include "base/pool_objects.h"
 #include "movie/character_dictionary.h"
 #include "movie/movie_stream.h"
 #include "render/bitmaps/bitmap.h"
@@ -14,9 +13,8 @@ namespace {
 
 MovieBitmaps* movieBitmapsOf(MovieStream& movie) {
     if (!movie.bitmaps) {
-        void* place = engineAlloc(sizeof(MovieBitmaps));
-        if (!place) return nullptr;
-        movie.bitmaps = new (place) MovieBitmaps;
+        movie.bitmaps = engineNew<MovieBitmaps>();
+        if (!movie.bitmaps) return nullptr;
     }
     MovieBitmaps* bitmaps = movie.bitmaps;
     // The first tagJpegTables of the movie makes the decoder its JPEG bitmaps share.
@@ -57,10 +55,7 @@ Bitmap* findBitmap(void* context, uint16_t id) {
     BitmapTagLocation where{owner.buffer(), std::min(owner.received, owner.capacity()), entry->data.pos, owner.version};
     // A bitmap that cannot be decoded keeps no pixels and draws nothing.
     ensureDecoded(*character, where);
-    if (lookup.held) {
-        CharacterDictionary::hold(entry);
-        lookup.held->push_back(entry);
-    }
+    if (lookup.held) lookup.held->push_back(CharacterRef::retain(entry));
     return &character->bitmap;
 }
 
@@ -68,8 +63,7 @@ Bitmap* findBitmap(void* context, uint16_t id) {
 
 void destroyMovieBitmaps(MovieBitmaps*& bitmaps) {
     if (!bitmaps) return;
-    bitmaps->~MovieBitmaps();
-    engineFree(bitmaps);
+    engineDelete(bitmaps);
     bitmaps = nullptr;
 }
 

@@ -6,12 +6,12 @@
 
 #include <vector>
 
+#include "movie/character_dictionary.h"
 #include "render/shape_parser.h"
 
 namespace vexa {
 
 class MovieStream;
-struct CharacterDef;
 struct MovieBitmaps;
 
 // Frees a movie's bitmap state (the shared JPEG decoder); the pointer becomes null.
@@ -21,7 +21,7 @@ void destroyMovieBitmaps(MovieBitmaps*& bitmaps);
 // entries it hands out are recorded as held.
 struct BitmapLookupContext {
     MovieStream* movie = nullptr;
-    std::vector<CharacterDef*>* held = nullptr;
+    std::vector<CharacterRef>* held = nullptr;
 };
 
 BitmapLookup bitmapLookupFor(BitmapLookupContext& context);

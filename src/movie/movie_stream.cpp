@@ -4,9 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <utility>
 
 #include "base/memory_pools.h"
+#include "base/pool_objects.h"
 #include "movie/levels.h"
 #include "movie/tag_codes.h"
 #include "movie/tag_dispatch.h"
@@ -50,12 +51,11 @@ struct Inflater {
 
 SharedMovieBuffer* sharedBufferCreate(int64_t capacity) {
     if (capacity <= 0 || capacity > INT32_MAX) return nullptr;
-    void* record = engineAlloc(sizeof(SharedMovieBuffer));
-    if (!record) return nullptr;
-    auto* buffer = new (record) SharedMovieBuffer();
+    auto* buffer = engineNew<SharedMovieBuffer>();
+    if (!buffer) return nullptr;
     buffer->bytes = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(capacity), 1));
     if (!buffer->bytes) {
-        engineFree(record);
+        engineDelete(buffer);
         return nullptr;
     }
     buffer->capacity = static_cast<int32_t>(capacity);
@@ -70,8 +70,7 @@ void sharedBufferRetain(SharedMovieBuffer* buffer) {
 void sharedBufferRelease(SharedMovieBuffer* buffer) {
     if (!buffer || --buffer->holders > 0) return;
     std::free(buffer->bytes);
-    buffer->~SharedMovieBuffer();
-    engineFree(buffer);
+    engineDelete(buffer);
 }
 
 bool sharedBufferGrow(SharedMovieBuffer* buffer, int64_t capacity) {
@@ -103,9 +102,8 @@ MovieStream::~MovieStream() {
 
 void MovieStream::releaseBuffer() {
     // Code of this movie may be running: the model frees the bytes once no script runs.
-    if (levels) levels->releaseMovieBuffer(sharedBuffer);
-    else sharedBufferRelease(sharedBuffer);
-    sharedBuffer = nullptr;
+    if (levels) levels->releaseMovieBuffer(sharedBuffer.detach());
+    else sharedBuffer = SharedBufferRef();
 }
 
 uint32_t MovieStream::declaredLength() const {
@@ -129,8 +127,7 @@ int32_t MovieStream::heightPixels() const {
 void MovieStream::releaseInflater() {
     if (!inflater) return;
     if (inflater->active) inflateEnd(&inflater->stream);
-    inflater->~Inflater();
-    engineFree(inflater);
+    engineDelete(inflater);
     inflater = nullptr;
 }
 
@@ -185,10 +182,10 @@ void MovieStream::reset() {
 bool MovieStream::shareMovieOf(const MovieStream& source) {
     if (&source == this || source.dataMode || source.status != kMovieOk || !source.sharedBuffer || !source.complete())
         return false;
-    SharedMovieBuffer* bytes = source.sharedBuffer;
-    sharedBufferRetain(bytes);  // before reset, in case this stream already holds it
+    // Taken before reset, in case this stream already holds it.
+    SharedBufferRef bytes = SharedBufferRef::retain(source.sharedBuffer);
     reset();
-    sharedBuffer = bytes;
+    sharedBuffer = std::move(bytes);
     received = source.received;
     totalLength = source.totalLength;
     std::memcpy(headerBytes, source.headerBytes, sizeof headerBytes);
@@ -258,12 +255,11 @@ bool MovieStream::collectHeader(const uint8_t*& bytes, size_t& count) {
         return false;
     }
     if (compressed) {
-        void* place = engineAlloc(sizeof(Inflater));
-        if (!place) {
+        inflater = engineNew<Inflater>();
+        if (!inflater) {
             status = kMovieOutOfMemory;
             return false;
         }
-        inflater = new (place) Inflater();
         inflater->stream.zalloc = zlibAlloc;
         inflater->stream.zfree = zlibFree;
         inflater->stream.opaque = Z_NULL;
@@ -275,7 +271,7 @@ bool MovieStream::collectHeader(const uint8_t*& bytes, size_t& count) {
         inflater->active = true;
     }
     // Capacity totalLength + 1; a length of 0x7FFFFFFF leaves no room for that.
-    sharedBuffer = sharedBufferCreate(int64_t{length} + 1);
+    sharedBuffer = SharedBufferRef::adopt(sharedBufferCreate(int64_t{length} + 1));
     if (!sharedBuffer) {
         releaseInflater();
         status = kMovieOutOfMemory;
@@ -331,7 +327,7 @@ void MovieStream::appendDataBytes(const uint8_t* bytes, size_t count) {
         int64_t first = expectedLength > 0 ? int64_t{expectedLength} + expectedLength / 5 + 1 : 0;
         if (first < needed) first = needed + kDataGrowthSlack;
         if (first > INT32_MAX) first = INT32_MAX;
-        sharedBuffer = sharedBufferCreate(first);
+        sharedBuffer = SharedBufferRef::adopt(sharedBufferCreate(first));
     } else if (needed > capacity()) {
         int64_t grown = needed + kDataGrowthSlack;
         if (!sharedBufferGrow(sharedBuffer, grown > INT32_MAX ? INT32_MAX : grown)) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/counted_ref.h"
 #include "movie/character_dictionary.h"
 #include "base/tag_reader.h"
 #include "movie/timeline_thread.h"
@@ -46,6 +47,8 @@ void sharedBufferRelease(SharedMovieBuffer* buffer);
 // Enlarges a buffer that has a single holder; the new bytes are zero. False when
 // memory runs out (the buffer is then unchanged).
 bool sharedBufferGrow(SharedMovieBuffer* buffer, int64_t capacity);
+// A stream's hold on its buffer.
+using SharedBufferRef = CountedRef<SharedMovieBuffer, sharedBufferRetain, sharedBufferRelease>;
 
 struct Inflater;
 
@@ -104,7 +107,7 @@ public:
     bool rawLoad() const { return dataMode; }
 
     Levels* levels = nullptr;
-    SharedMovieBuffer* sharedBuffer = nullptr;
+    SharedBufferRef sharedBuffer;
     int32_t received = 0;          // bytes of the uncompressed image present
     int32_t totalLength = -1;      // from the header; -1 until it has been seen
     uint8_t headerBytes[kMovieHeaderSize] = {};

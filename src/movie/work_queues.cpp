@@ -1,16 +1,13 @@
 #include "movie/work_queues.h"
 
-#include <new>
-
-#include "base/memory_pools.h"
+#include "base/pool_objects.h"
 #include "movie/display_object.h"
 
 namespace vexa {
 
 WorkItem* newWorkItem(const WorkItem& fields) {
-    void* place = engineAlloc(sizeof(WorkItem));
-    if (!place) return nullptr;
-    auto* item = new (place) WorkItem(fields);
+    auto* item = engineNew<WorkItem>(fields);
+    if (!item) return nullptr;
     item->next = nullptr;
     if (item->target) item->target->queuedItems++;
     return item;
@@ -19,8 +16,7 @@ WorkItem* newWorkItem(const WorkItem& fields) {
 void freeWorkItem(WorkItem* item) {
     if (!item) return;
     if (item->target) item->target->queuedItems--;
-    item->~WorkItem();
-    engineFree(item);
+    engineDelete(item);
 }
 
 void WorkQueue::append(WorkItem* item) {

@@ -1,7 +1,6 @@
 #include "render/edges.h"
 
-#include <new>
-
+#include "base/pool_objects.h"
 #include "render/fills.h"
 #include "render/geometry.h"
 
@@ -20,9 +19,8 @@ bool fitsEdge(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 int32_t clampTo(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v > high ? high : v); }
 
 void storeEdge(EdgeBuilder& b, const Curve& c, int8_t direction) {
-    void* memory = poolAlloc(b.pools->edges);
-    if (!memory) return;  // pool exhausted: this edge is dropped
-    Edge* e = new (memory) Edge;
+    auto* e = poolNew<Edge>(b.pools->edges);
+    if (!e) return;  // pool exhausted: this edge is dropped
     e->fill0 = b.fill0;
     e->fill1 = b.fill1;
     e->x0 = static_cast<int16_t>(c.x0);
@@ -113,9 +111,8 @@ RenderPools::~RenderPools() {
 }
 
 Paint* newPaint(RenderPools& pools, ShapeEdges& owner) {
-    void* memory = poolAlloc(pools.paints);
-    if (!memory) return nullptr;
-    Paint* p = new (memory) Paint;
+    auto* p = poolNew<Paint>(pools.paints);
+    if (!p) return nullptr;
     p->pools = &pools;
     p->next = owner.paints;
     owner.paints = p;
@@ -125,13 +122,13 @@ Paint* newPaint(RenderPools& pools, ShapeEdges& owner) {
 void releaseShapeEdges(RenderPools& pools, ShapeEdges& shape) {
     for (Edge* e = shape.edges; e;) {
         Edge* next = e->next;
-        poolFree(pools.edges, e);
+        poolDelete(pools.edges, e);
         e = next;
     }
     for (Paint* p = shape.paints; p;) {
         Paint* next = p->next;
         releasePaint(*p);
-        poolFree(pools.paints, p);
+        poolDelete(pools.paints, p);
         p = next;
     }
     shape.edges = nullptr;

@@ -26,18 +26,11 @@ void forEachAtom(PlayerAtoms& a, Visit visit) {
 
 bool internPlayerAtoms(AtomTable& table, PlayerAtoms& atoms) {
     bool ok = true;
-    forEachAtom(atoms, [&](NameAtom*& atom, const char* text) {
-        if (!atom) atom = internText(table, text);
+    forEachAtom(atoms, [&](AtomRef& atom, const char* text) {
+        if (!atom) atom = AtomRef::adopt(internText(table, text));
         ok = ok && atom != nullptr;
     });
     return ok;
-}
-
-void releasePlayerAtoms(PlayerAtoms& atoms) {
-    forEachAtom(atoms, [](NameAtom*& atom, const char*) {
-        releaseAtom(atom);
-        atom = nullptr;
-    });
 }
 
 }  // namespace vexa

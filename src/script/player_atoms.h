@@ -6,26 +6,25 @@
 namespace vexa {
 
 struct PlayerAtoms {
-    NameAtom* callee = nullptr;
-    NameAtom* caller = nullptr;
-    NameAtom* prototype = nullptr;
-    NameAtom* thisName = nullptr;       // "this"
-    NameAtom* superName = nullptr;      // "super"
-    NameAtom* Object = nullptr;
-    NameAtom* constructor = nullptr;
-    NameAtom* proto = nullptr;          // "__proto__"
-    NameAtom* arguments = nullptr;
-    NameAtom* constructorLink = nullptr;  // "__constructor__"
-    NameAtom* Function = nullptr;
-    NameAtom* length = nullptr;
+    AtomRef callee;
+    AtomRef caller;
+    AtomRef prototype;
+    AtomRef thisName;         // "this"
+    AtomRef superName;        // "super"
+    AtomRef Object;
+    AtomRef constructor;
+    AtomRef proto;            // "__proto__"
+    AtomRef arguments;
+    AtomRef constructorLink;  // "__constructor__"
+    AtomRef Function;
+    AtomRef length;
     // Used by lookups and conversions.
-    NameAtom* resolve = nullptr;        // "__resolve"
-    NameAtom* toString = nullptr;
-    NameAtom* valueOf = nullptr;
+    AtomRef resolve;          // "__resolve"
+    AtomRef toString;
+    AtomRef valueOf;
 };
 
-// Interns every name above (one reference each); false when memory ran out.
+// Interns every name above; false when memory ran out.
 bool internPlayerAtoms(AtomTable& table, PlayerAtoms& atoms);
-void releasePlayerAtoms(PlayerAtoms& atoms);
 
 }  // namespace vexa

@@ -8,7 +8,7 @@ ScriptEngine::ScriptEngine() : codePage(&systemCodePage()) { internPlayerAtoms(a
 
 ScriptEngine::~ScriptEngine() {
     destroyAllObjects(*this);
-    releasePlayerAtoms(names);
+    names = PlayerAtoms();
 }
 
 }  // namespace vexa

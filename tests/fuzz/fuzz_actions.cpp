@@ -1,5 +1,6 @@
-// Runs random action blocks. The first input byte picks the movie version (4 to 8); the
-// rest is the block. Runs stay short: the clock jumps 20 s at every reading and the host
+// Runs random action blocks. The first input byte picks the movie version (4 to 8, its
+// low four bits) and, when its top bit is set, makes the engine's allocations fail after
+// 0 to 448 of them while the block and the calls run (bits 4 to 6); the rest is the block. Runs stay short: the clock jumps 20 s at every reading and the host
 // answers the slow-script question with "abort" after 64 instructions, so endless loops,
 // runaway recursion and strings that double in a loop stop early. After the block, every
 // function it left on its clip is called once.
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/memory_pools.h"
 #include "script/interpreter/interpreter.h"
 #include "script/objects/script_object.h"
 #include "script/script_engine.h"
@@ -71,7 +73,10 @@ extern "C" size_t vexaFuzzSeed(std::vector<uint8_t>& out, unsigned index) {
                  {kLoopsAndWith, sizeof kLoopsAndWith},
                  {kClassesAndStrings, sizeof kClassesAndStrings}};
     const Seed& seed = seeds[index % 3];
-    out.assign(1, static_cast<uint8_t>(3 + index % 5));  // versions 7, 8, 4, 5, 6
+    uint8_t first = static_cast<uint8_t>(3 + index % 5);  // versions 7, 8, 4, 5, 6
+    // Every fourth run has its allocations fail part-way.
+    if (index % 4 == 3) first |= static_cast<uint8_t>(0x80 | ((index / 4) % 8) << 4);
+    out.assign(1, first);
     out.insert(out.end(), seed.bytes, seed.bytes + seed.size);
     return out.size();
 }
@@ -79,22 +84,24 @@ extern "C" size_t vexaFuzzSeed(std::vector<uint8_t>& out, unsigned index) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     using namespace vexa;
-    int version = 4 + data[0] % 5;
+    int version = 4 + (data[0] & 0x0f) % 5;
+    int64_t allocationsBeforeFailing = (data[0] & 0x80) ? ((data[0] >> 4) & 7) * 64 : -1;
     // The block in a buffer of its own size, so a read past it is caught.
     std::vector<uint8_t> block(data + 1, data + size);
     ScriptEngine engine;
-    ActionMovie* movie = newActionMovie(version);
+    MovieRef movie = MovieRef::adopt(newActionMovie(version));
     {
         ActionInterpreter interpreter(engine);
         JumpingClock clock;
         interpreter.setHost(&clock);
         interpreter.limits.checkInterval = 64;
-        ScriptValue clip = ScriptValue::object(newObject(engine));
+        ScriptValue clip = ScriptValue::retainObject(newObject(engine));
         // Twice: the second run takes the decoded block from the movie.
         for (int run = 0; run < 2; ++run) {
             interpreter.queueActions(ActionQueueKind::Main, block.data(), static_cast<uint32_t>(block.size()), movie,
                                      clip.asObject());
         }
+        failAllocationsAfter(allocationsBeforeFailing);
         interpreter.runActions();
         std::vector<ScriptValue> functions;
         for (PropertySlot* slot = clip.asObject()->firstProperty; slot; slot = slot->next) {
@@ -104,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ScriptValue argument = ScriptValue::number(3);
             interpreter.callFunction(clip.asObject(), function, &argument, 1, false);
         }
+        failAllocationsAfter(-1);
     }
-    releaseMovie(movie);
     return 0;
 }

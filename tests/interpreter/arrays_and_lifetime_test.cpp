@@ -149,7 +149,7 @@ TEST_F(Arrays, NamesOfElementsIgnoreCaseRulesAndStayExact) {
 TEST_F(Arrays, ElementStoresMeetWatchersReadOnlySlotsAndInheritedAccessors) {
     defineNative("tenTimes", [](NativeCall& call) { call.result = ScriptValue::number(toNumber(call.engine, call.arg(2)) * 10); });
     defineNative("watchIt", [this](NativeCall& call) {
-        AtomRef name(internText(engine.atoms, text(call.arg(1))));
+        AtomRef name = AtomRef::adopt(internText(engine.atoms, text(call.arg(1))));
         watch(engine, call.arg(0).asObject(), name, call.arg(2), ScriptValue());
     });
     defineNative("readOnly", [this](NativeCall& call) {
@@ -157,8 +157,8 @@ TEST_F(Arrays, ElementStoresMeetWatchersReadOnlySlotsAndInheritedAccessors) {
     });
     defineNative("getFive", [this](NativeCall& call) { call.result = makeString(engine, "from the getter"); });
     defineNative("setFive", [this](NativeCall& call) { setGlobal("seen", call.arg(0)); });
-    ScriptValue global = ScriptValue::object(interpreter.core().global);
-    AtomRef five(internText(engine.atoms, std::string("5")));
+    ScriptValue global = ScriptValue::retainObject(interpreter.core().global);
+    AtomRef five = AtomRef::adopt(internText(engine.atoms, std::string("5")));
     ASSERT_TRUE(addAccessor(engine, interpreter.core().arrayPrototype, five, member(global, "getFive"),
                             member(global, "setFive")));
     EXPECT_EQ(run(R"(

@@ -16,7 +16,7 @@ public:
     explicit Recorder(ScriptEngine& e) : engine(e) {}
 
     std::string name(ScriptObject* clip) {
-        AtomRef atom(internText(engine.atoms, "name"));
+        AtomRef atom = AtomRef::adopt(internText(engine.atoms, "name"));
         return convertToString(engine, getMember(engine, clip, atom, false));
     }
     void note(const std::string& line) { calls.push_back(line); }
@@ -59,7 +59,7 @@ public:
     int findPropertyIndex(std::string_view n) override { return n == "_x" ? 0 : -1; }
     // Paths name members here.
     ScriptObject* resolveTarget(ScriptEngine& e, ScriptObject* start, std::string_view path, uint32_t) override {
-        AtomRef atom(internText(e.atoms, path));
+        AtomRef atom = AtomRef::adopt(internText(e.atoms, path));
         return referencedObject(e, getMember(e, start, atom, false));
     }
     void startDrag(ScriptEngine&, ScriptObject* c, bool lock, bool constrained, double l, double t, double r,

@@ -38,7 +38,7 @@ TEST_F(Operators, AddTwoConvertsObjectsByVersion) {
         // An object whose valueOf gives 10 and toString gives "ten", of the Date class.
         ScriptEngine& e = call.engine;
         ScriptObject* o = newObject(e);
-        call.result = ScriptValue::object(o);
+        call.result = ScriptValue::retainObject(o);
         o->classKind = kClassDate;
     });
     const char* program = R"(

@@ -65,15 +65,11 @@ protected:
     ScriptTest() {
         interpreter.traceSink = &trace;
         interpreter.setHost(&host);
-        clip = ScriptValue::object(newObject(engine));
+        clip = ScriptValue::retainObject(newObject(engine));
     }
-    ~ScriptTest() override {
-        for (auto& entry : movies_) releaseMovie(entry.second);
-    }
-
     ActionMovie* movie(int version) {
-        ActionMovie*& m = movies_[version];
-        if (!m) m = newActionMovie(version);
+        MovieRef& m = movies_[version];
+        if (!m) m = MovieRef::adopt(newActionMovie(version));
         return m;
     }
     // Keeps a block's bytes for the life of the test (decoded blocks are cached by address).
@@ -117,14 +113,14 @@ protected:
         ScriptObject* function = newFunctionObject(engine);
         function->nativeFunction = &callNative;
         function->nativeData = static_cast<uint32_t>(natives().size() - 1);
-        setGlobal(name, ScriptValue::object(function));
+        setGlobal(name, ScriptValue::retainObject(function));
     }
     void setGlobal(const std::string& name, const ScriptValue& value) {
-        AtomRef atom(internText(engine.atoms, name));
+        AtomRef atom = AtomRef::adopt(internText(engine.atoms, name));
         setMember(engine, interpreter.core().global, atom, value);
     }
     ScriptValue member(const ScriptValue& object, const std::string& name) {
-        AtomRef atom(internText(engine.atoms, name));
+        AtomRef atom = AtomRef::adopt(internText(engine.atoms, name));
         return getMember(engine, object.asObject(), atom, false);
     }
     std::string text(const ScriptValue& value) { return convertToString(engine, value); }
@@ -142,7 +138,7 @@ private:
     }
     static void callNative(NativeCall& call) { natives()[call.method](call); }
 
-    std::map<int, ActionMovie*> movies_;
+    std::map<int, MovieRef> movies_;
     std::list<std::vector<uint8_t>> blocks_;
 };
 

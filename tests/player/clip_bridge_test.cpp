@@ -88,7 +88,7 @@ protected:
 
     ScriptObject* rootClip() { return player.scripts().clipObject(player.rootMovie().clip); }
     ScriptValue member(ScriptObject* object, std::string_view name) {
-        AtomRef atom(internText(engine().atoms, name));
+        AtomRef atom = AtomRef::adopt(internText(engine().atoms, name));
         return getMember(engine(), object, atom, false);
     }
 

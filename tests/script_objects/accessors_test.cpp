@@ -27,7 +27,7 @@ TEST_F(Accessors, GetterRunsOnTheTargetThroughThePrototype) {
     setProto(o, proto);
     set(o, "base", num(20));
     addProperty(proto, "doubled", fn([&](ScriptEngine&, ScriptObject* self, std::vector<ScriptValue>&) {
-                    return num(2 * getNumber(ScriptValue::object(self), "base"));
+                    return num(2 * getNumber(ScriptValue::retainObject(self), "base"));
                 }),
                 ScriptValue::null());
     EXPECT_EQ(getNumber(o, "doubled"), 40);
@@ -79,11 +79,11 @@ TEST_F(Accessors, InheritedSetterTakesTheValueOnTheTarget) {
     ScriptObject* receivedThis = nullptr;
     addProperty(proto, "size",
                 fn([&](ScriptEngine&, ScriptObject* self, std::vector<ScriptValue>&) {
-                    return get(ScriptValue::object(self), "_size");
+                    return get(ScriptValue::retainObject(self), "_size");
                 }),
                 fn([&](ScriptEngine&, ScriptObject* self, std::vector<ScriptValue>& args) {
                     receivedThis = self;
-                    set(ScriptValue::object(self), "_size", args.at(0));
+                    set(ScriptValue::retainObject(self), "_size", args.at(0));
                     return ScriptValue();
                 }));
     set(o, "size", num(12));

@@ -44,7 +44,7 @@ TEST_F(Lifetime, InternalReferencesKeepObjectsAlive) {
     uint32_t before = engine.objectCount;
     ScriptObject* raw = newObject(engine);
     {
-        ScriptValue o = ScriptValue::object(raw);
+        ScriptValue o = ScriptValue::retainObject(raw);
         retainInternal(raw);
     }
     EXPECT_EQ(engine.objectCount, before + 1);
@@ -70,10 +70,10 @@ TEST_F(Lifetime, CyclesLiveUntilTheEngineEnds) {
     auto engine2 = std::make_unique<ScriptEngine>();
     ScriptEngine& e = *engine2;
     {
-        AtomRef a(internText(e.atoms, "a"));
-        AtomRef p(internText(e.atoms, "__proto__"));
-        ScriptValue x = ScriptValue::object(newObject(e));
-        ScriptValue y = ScriptValue::object(newObject(e));
+        AtomRef a = AtomRef::adopt(internText(e.atoms, "a"));
+        AtomRef p = AtomRef::adopt(internText(e.atoms, "__proto__"));
+        ScriptValue x = ScriptValue::retainObject(newObject(e));
+        ScriptValue y = ScriptValue::retainObject(newObject(e));
         setMember(e, x.asObject(), a, y);  // x.a = y, y.a = x
         setMember(e, y.asObject(), a, x);
         setMember(e, x.asObject(), p, x);  // a prototype cycle
@@ -86,7 +86,7 @@ TEST_F(Lifetime, CyclesLiveUntilTheEngineEnds) {
         body->run = [x](ScriptEngine&, ScriptObject*, std::vector<ScriptValue>&) { return x; };  // a captured value
         ClipHandle* handle = clipHandleOf(e, y.asObject());
         setHandleStrong(handle, true);                            // a strong handle on itself
-        setMember(e, y.asObject(), p, ScriptValue::clip(handle));
+        setMember(e, y.asObject(), p, ScriptValue::retainClip(handle));
     }
     EXPECT_EQ(e.objectCount, 3u);
     engine2.reset();
@@ -113,13 +113,13 @@ TEST_F(Lifetime, ClipHandlesOutliveTheirClip) {
     makeClip(clip);
     ClipHandle* raw = clipHandleOf(engine, clip);
     ASSERT_EQ(clipHandleOf(engine, clip), raw);
-    ScriptValue ref = ScriptValue::clip(raw);
+    ScriptValue ref = ScriptValue::retainClip(raw);
     EXPECT_EQ(resolveClip(engine, raw), clip);
     // A clip's object ignores counts while it is a clip.
-    { ScriptValue held = ScriptValue::object(clip); }
+    { ScriptValue held = ScriptValue::retainObject(clip); }
     EXPECT_EQ(resolveClip(engine, raw), clip);
     uint32_t before = engine.objectCount;
-    ScriptValue stillHeld = ScriptValue::object(clip);
+    ScriptValue stillHeld = ScriptValue::retainObject(clip);
     endClipObject(clip);
     EXPECT_EQ(resolveClip(engine, raw), nullptr);
     EXPECT_EQ(engine.objectCount, before);  // a value still holds the object
@@ -131,7 +131,7 @@ TEST_F(Lifetime, ClipHandlesOutliveTheirClip) {
 TEST_F(Lifetime, StrongHandlesHoldTheirObject) {
     uint32_t before = engine.objectCount;
     ScriptObject* raw = newObject(engine);
-    ScriptValue ref = ScriptValue::clip(clipHandleOf(engine, raw));
+    ScriptValue ref = ScriptValue::retainClip(clipHandleOf(engine, raw));
     setHandleStrong(ref.asClip(), true);
     EXPECT_EQ(raw->internalRefs, 1u);
     EXPECT_EQ(engine.objectCount, before + 1);

@@ -21,12 +21,12 @@ protected:
     }
 
     NameAtom* name(const std::string& text) {
-        names_.emplace_back(internText(engine.atoms, text));
+        names_.emplace_back(AtomRef::adopt(internText(engine.atoms, text)));
         return names_.back();
     }
     ScriptValue str(const char* text) { return makeString(engine, text); }
     static ScriptValue num(double x) { return ScriptValue::number(x); }
-    ScriptValue object() { return ScriptValue::object(newObject(engine)); }
+    ScriptValue object() { return ScriptValue::retainObject(newObject(engine)); }
     ScriptValue get(const ScriptValue& target, const std::string& key, bool useResolve = true) {
         return getMember(engine, target.asObject(), name(key), useResolve);
     }

@@ -150,8 +150,8 @@ TEST_F(Properties, PrototypeChainLookup) {
     runAs(engine, 7);
     // A movie clip in __proto__ ends it too.
     ScriptObject* clipObject = newObject(engine);
-    ScriptValue clipOwner = ScriptValue::object(clipObject);
-    set(chain[5], "__proto__", ScriptValue::clip(clipHandleOf(engine, clipObject)));
+    ScriptValue clipOwner = ScriptValue::retainObject(clipObject);
+    set(chain[5], "__proto__", ScriptValue::retainClip(clipHandleOf(engine, clipObject)));
     EXPECT_EQ(nextPrototype(engine, chain[5].asObject()), nullptr);
     EXPECT_EQ(getNumber(chain[0], "deep"), 5);
 }

@@ -43,7 +43,7 @@ public:
 inline ScriptValue makeFunction(ScriptEngine& engine, TestFunction f) {
     ScriptObject* function = newFunctionObject(engine);
     function->bytecodeBody = new TestBody(std::move(f));
-    return ScriptValue::object(function);
+    return ScriptValue::retainObject(function);
 }
 
 // Sets the version facts as the interpreter does for a block of a movie of that version.

@@ -42,7 +42,7 @@ protected:
     }
     ScriptValue str(const char* text) { return makeString(engine, text); }
     ScriptValue valueOfGiving(ScriptValue result) {
-        ScriptValue object = ScriptValue::object(newObject(engine));
+        ScriptValue object = ScriptValue::retainObject(newObject(engine));
         setMember(engine, object.asObject(), engine.names.valueOf,
                   makeFunction(engine, [result](ScriptEngine&, ScriptObject*, std::vector<ScriptValue>&) { return result; }));
         return object;
@@ -61,12 +61,12 @@ protected:
 };
 
 TEST_F(Comparisons, LooseEqualsAcrossKinds) {
-    ScriptValue object = ScriptValue::object(newObject(engine));
-    ScriptValue other = ScriptValue::object(newObject(engine));
+    ScriptValue object = ScriptValue::retainObject(newObject(engine));
+    ScriptValue other = ScriptValue::retainObject(newObject(engine));
     ScriptValue five = valueOfGiving(ScriptValue::number(5));
     ScriptValue textual = valueOfGiving(str("abc"));
     ScriptValue stubborn = valueOfGiving(object);
-    ScriptValue clip = ScriptValue::clip(clipHandleOf(engine, newClip("_level0.a")));
+    ScriptValue clip = ScriptValue::retainClip(clipHandleOf(engine, newClip("_level0.a")));
     const struct {
         ScriptValue a, b;
         bool v7;
@@ -122,20 +122,20 @@ TEST_F(Comparisons, StringsOfDifferentFormsCompareOnlyInAscii) {
 
 TEST_F(Comparisons, MovieClipsEqualByClipOrPath) {
     ScriptObject* first = newClip("_level0.box");
-    ScriptValue keep = ScriptValue::object(first);
-    ScriptValue a = ScriptValue::clip(clipHandleOf(engine, first));
-    ScriptValue b = ScriptValue::clip(clipHandleOf(engine, first));
+    ScriptValue keep = ScriptValue::retainObject(first);
+    ScriptValue a = ScriptValue::retainClip(clipHandleOf(engine, first));
+    ScriptValue b = ScriptValue::retainClip(clipHandleOf(engine, first));
     EXPECT_EQ(a.asClip(), b.asClip());  // one handle per clip
     EXPECT_TRUE(sameKindEquals(engine, a, b));
     ScriptObject* other = newClip("_level0.other");
-    ScriptValue c = ScriptValue::clip(clipHandleOf(engine, other));
+    ScriptValue c = ScriptValue::retainClip(clipHandleOf(engine, other));
     EXPECT_FALSE(sameKindEquals(engine, a, c));
     // The clip goes; a new clip with the same path takes its place for old references.
     endClipObject(first);
     keep = ScriptValue();
     bridge.paths.erase(first);  // freed now
     ScriptObject* replacement = newClip("_level0.box");
-    ScriptValue d = ScriptValue::clip(clipHandleOf(engine, replacement));
+    ScriptValue d = ScriptValue::retainClip(clipHandleOf(engine, replacement));
     EXPECT_NE(a.asClip(), d.asClip());
     EXPECT_EQ(resolveClip(engine, a.asClip()), replacement);
     EXPECT_TRUE(sameKindEquals(engine, a, d));
@@ -160,7 +160,7 @@ TEST_F(Comparisons, LooseLessOrdersNumbersAndStrings) {
         {ScriptValue::undefined(), ScriptValue::number(1), LooseOrder::Undefined, LooseOrder::True},
         {ScriptValue::boolean(false), ScriptValue::boolean(true), LooseOrder::True, LooseOrder::True},
         {valueOfGiving(ScriptValue::number(2)), ScriptValue::number(3), LooseOrder::True, LooseOrder::True},
-        {valueOfGiving(ScriptValue::object(newObject(engine))), ScriptValue::number(3), LooseOrder::False,
+        {valueOfGiving(ScriptValue::retainObject(newObject(engine))), ScriptValue::number(3), LooseOrder::False,
          LooseOrder::False},
         {str("\xEF\xBF\xBF"), str("\xE2\x82\xAC"), LooseOrder::False, LooseOrder::False},  // unsigned units
     };

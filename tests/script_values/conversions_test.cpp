@@ -49,7 +49,7 @@ protected:
     }
     // An object whose method of the given name returns what make() gives.
     ScriptValue objectWithMethod(NameAtom* name, std::function<ScriptValue()> make, uint32_t classKind = kClassPlain) {
-        ScriptValue object = ScriptValue::object(newObject(engine));
+        ScriptValue object = ScriptValue::retainObject(newObject(engine));
         object.asObject()->classKind = classKind;
         ScriptValue method = makeFunction(engine, [make](ScriptEngine&, ScriptObject*, std::vector<ScriptValue>&) {
             return make();
@@ -101,10 +101,10 @@ TEST_F(Conversions, ToNumberOfStringsUnderEveryVersion) {
 }
 
 TEST_F(Conversions, ToNumberOfOtherKinds) {
-    ScriptValue clip = ScriptValue::clip(clipHandleOf(engine, newObject(engine)));
+    ScriptValue clip = ScriptValue::retainClip(clipHandleOf(engine, newObject(engine)));
     ScriptValue valueOfFive = objectWithMethod(engine.names.valueOf, [] { return ScriptValue::number(5); });
-    ScriptValue valueOfObject = objectWithMethod(engine.names.valueOf, [this] { return ScriptValue::object(newObject(engine)); });
-    ScriptValue plain = ScriptValue::object(newObject(engine));
+    ScriptValue valueOfObject = objectWithMethod(engine.names.valueOf, [this] { return ScriptValue::retainObject(newObject(engine)); });
+    ScriptValue plain = ScriptValue::retainObject(newObject(engine));
     const struct {
         ScriptValue value;
         bool nanDefault;
@@ -132,7 +132,7 @@ TEST_F(Conversions, ToNumberOfOtherKinds) {
 }
 
 TEST_F(Conversions, ToBooleanByVersion) {
-    ScriptValue object = ScriptValue::object(newObject(engine));
+    ScriptValue object = ScriptValue::retainObject(newObject(engine));
     const struct {
         ScriptValue value;
         bool v4, v6, v7;
@@ -163,11 +163,11 @@ TEST_F(Conversions, ToBooleanByVersion) {
 TEST_F(Conversions, ConvertToStringByKindAndVersion) {
     ScriptValue withToString = objectWithMethod(engine.names.toString, [this] { return str("custom"); });
     ScriptValue toStringGivesNumber = objectWithMethod(engine.names.toString, [] { return ScriptValue::number(1); });
-    ScriptValue plain = ScriptValue::object(newObject(engine));
+    ScriptValue plain = ScriptValue::retainObject(newObject(engine));
     ScriptValue function = makeFunction(engine, [](ScriptEngine&, ScriptObject*, std::vector<ScriptValue>&) {
         return ScriptValue();
     });
-    ScriptValue wrapper = ScriptValue::object(newObject(engine));
+    ScriptValue wrapper = ScriptValue::retainObject(newObject(engine));
     wrapper.asObject()->classKind = kClassString;
     wrapper.asObject()->primitive = str("wrapped");
     const struct {
@@ -225,10 +225,10 @@ TEST_F(Conversions, ToPrimitiveChoosesTheMethodByHintAndClass) {
     ScriptValue same = toPrimitive(engine, text, kHintNumber, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(same.stringBody(), text.stringBody());
-    ScriptValue selfish = objectWithMethod(engine.names.valueOf, [this] { return ScriptValue::object(newObject(engine)); });
+    ScriptValue selfish = objectWithMethod(engine.names.valueOf, [this] { return ScriptValue::retainObject(newObject(engine)); });
     EXPECT_TRUE(toPrimitive(engine, selfish, kHintNumber, ok).isObject());
     EXPECT_FALSE(ok);
-    ScriptValue bare = ScriptValue::object(newObject(engine));
+    ScriptValue bare = ScriptValue::retainObject(newObject(engine));
     EXPECT_TRUE(toPrimitive(engine, bare, kHintNumber, ok).isUndefined());
     EXPECT_TRUE(ok);
     // A value that is not callable is not called.
@@ -283,10 +283,10 @@ TEST_F(Conversions, TypeOfNamesEveryKind) {
     ScriptObject* clipObject = newObject(engine);
     int displayObject = 0;  // stands for the clip record
     clipObject->clip = reinterpret_cast<DisplayObject*>(&displayObject);
-    ScriptValue keepButton = ScriptValue::object(buttonObject);
-    ScriptValue keepClip = ScriptValue::object(clipObject);
-    ScriptValue button = ScriptValue::clip(clipHandleOf(engine, buttonObject));
-    ScriptValue clip = ScriptValue::clip(clipHandleOf(engine, clipObject));
+    ScriptValue keepButton = ScriptValue::retainObject(buttonObject);
+    ScriptValue keepClip = ScriptValue::retainObject(clipObject);
+    ScriptValue button = ScriptValue::retainClip(clipHandleOf(engine, buttonObject));
+    ScriptValue clip = ScriptValue::retainClip(clipHandleOf(engine, clipObject));
     ScriptValue function = makeFunction(engine, [](ScriptEngine&, ScriptObject*, std::vector<ScriptValue>&) {
         return ScriptValue();
     });

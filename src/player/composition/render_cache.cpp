@@ -1,8 +1,6 @@
 #include "player/composition/render_cache.h"
 
-#include <new>
-
-#include "base/memory_pools.h"
+#include "base/pool_objects.h"
 #include "movie/character_dictionary.h"
 #include "movie/display_object.h"
 
@@ -13,15 +11,13 @@ void InstanceRenderCache::release() {
     shape = ShapeEdges{};
     pools = nullptr;
     built = false;
-    for (CharacterDef* bitmap : heldBitmaps) CharacterDictionary::release(bitmap);
     heldBitmaps.clear();
 }
 
 InstanceRenderCache* renderCacheOf(DisplayObject& node) {
     if (!node.renderCache) {
-        void* place = engineAlloc(sizeof(InstanceRenderCache));
-        if (!place) return nullptr;
-        node.renderCache = new (place) InstanceRenderCache;
+        node.renderCache = engineNew<InstanceRenderCache>();
+        if (!node.renderCache) return nullptr;
     }
     return node.renderCache;
 }
@@ -31,9 +27,7 @@ void emptyRenderCache(DisplayObject& node) {
 }
 
 void freeRenderCache(InstanceRenderCache* cache) {
-    if (!cache) return;
-    cache->~InstanceRenderCache();
-    engineFree(cache);
+    engineDelete(cache);
 }
 
 }  // namespace vexa

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "movie/character_dictionary.h"
 #include "render/edges.h"
 
 namespace vexa {
 
-struct CharacterDef;
 struct DisplayObject;
 
 struct InstanceRenderCache {
@@ -21,7 +21,7 @@ struct InstanceRenderCache {
     // Masks: a digest of the subtree their edges are gathered from (kept by release).
     uint64_t subtreeKey = 0;
     // Bitmap characters the paints draw from, held until the cache goes.
-    std::vector<CharacterDef*> heldBitmaps;
+    std::vector<CharacterRef> heldBitmaps;
 
     InstanceRenderCache() = default;
     ~InstanceRenderCache() { release(); }

@@ -1,8 +1,7 @@
 // Bitmap records: their pixel buffers, locking, the per-movie list and purging.
 #include <cstring>
-#include <new>
-
 #include "base/memory_pools.h"
+#include "base/pool_objects.h"
 #include "base/tag_reader.h"
 #include "render/bitmaps/bitmap.h"
 #include "render/bitmaps/jpeg_decoder.h"
@@ -35,12 +34,11 @@ bool allocateBitmapPixels(Bitmap& bitmap, int32_t format, int32_t width, int32_t
     if (!pixels) return false;
     std::memset(pixels, 0, size);
     if (format <= kBitmap8Bit) {
-        void* palette = engineAlloc(sizeof(BitmapPalette));
-        if (!palette) {
+        bitmap.palette = engineNew<BitmapPalette>();
+        if (!bitmap.palette) {
             engineFree(pixels);
             return false;
         }
-        bitmap.palette = new (palette) BitmapPalette;
     }
     bitmap.pixels = pixels;
     bitmap.format = format;
@@ -54,7 +52,7 @@ bool allocateBitmapPixels(Bitmap& bitmap, int32_t format, int32_t width, int32_t
 
 void freeBitmapPixels(Bitmap& bitmap) {
     engineFree(bitmap.pixels);
-    engineFree(bitmap.palette);
+    engineDelete(bitmap.palette);
     bitmap.pixels = nullptr;
     bitmap.lockedPixels = nullptr;
     bitmap.palette = nullptr;
@@ -84,9 +82,8 @@ MovieBitmaps::~MovieBitmaps() {
 BitmapCharacter* defineBitmap(MovieBitmaps& movie, TagReader& tag) {
     if (tag.bytesLeftInTag() < 2) return nullptr;
     uint16_t id = tag.readU16();
-    void* memory = engineAlloc(sizeof(BitmapCharacter));
-    if (!memory) return nullptr;
-    auto* c = new (memory) BitmapCharacter;
+    auto* c = engineNew<BitmapCharacter>();
+    if (!c) return nullptr;
     c->id = id;
     c->tagCode = static_cast<uint8_t>(tag.tagCode);
     c->movie = &movie;
@@ -104,8 +101,7 @@ void freeBitmapCharacter(BitmapCharacter* c) {
         if (c->nextInMovie) c->nextInMovie->previousInMovie = c->previousInMovie;
     }
     freeBitmapPixels(c->bitmap);
-    c->~BitmapCharacter();
-    engineFree(c);
+    engineDelete(c);
 }
 
 bool defineJpegTables(MovieBitmaps& movie, const uint8_t* body, int32_t length) {

@@ -12,7 +12,6 @@
 namespace vexa {
 
 struct ActionMovie;
-struct ConstantPool;
 struct SecurityDomain;
 
 constexpr uint32_t kMaxScopeEntries = 16;
@@ -41,10 +40,9 @@ struct FunctionScope : CapturedScope {
 // The function object's body: its shared template, the pool that was active and the
 // clip it was defined on.
 struct FunctionBody : BytecodeBody {
-    FunctionTemplate* function = nullptr;  // counted
-    ConstantPool* pool = nullptr;          // counted
+    TemplateRef function;
+    ConstantPoolRef pool;
     ScriptValue definingTarget;
-    ~FunctionBody() override;
 };
 
 enum HandlerSection : uint8_t { kSectionTry, kSectionCatch, kSectionFinally };

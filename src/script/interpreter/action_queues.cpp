@@ -1,13 +1,13 @@
 #include "script/interpreter/action_queues.h"
 
-#include "script/interpreter/compiled_code.h"
+#include "base/pool_objects.h"
 #include "script/objects/script_object.h"
 
 namespace vexa {
 
 ActionMovie* newActionMovie(int version) {
-    auto* movie = new ActionMovie();
-    movie->version = version;
+    auto* movie = engineNew<ActionMovie>();
+    if (movie) movie->version = version;
     return movie;
 }
 
@@ -16,26 +16,25 @@ void retainMovie(ActionMovie* movie) {
 }
 
 void releaseMovie(ActionMovie* movie) {
-    if (!movie || --movie->refCount != 0) return;
-    for (auto& entry : movie->blocks) releaseCode(entry.second);
-    delete movie;
+    if (movie && --movie->refCount == 0) engineDelete(movie);
 }
 
 CompiledCode* blockCode(ScriptEngine& engine, ActionMovie* movie, const uint8_t* bytes, uint32_t length) {
-    CompiledCode*& slot = movie->blocks[bytes];
-    if (slot && slot->length != length) {
-        releaseCode(slot);
-        slot = nullptr;
-    }
-    if (!slot) slot = compileCode(engine, bytes, length, movie->version);
-    return slot;
+    CompiledCode* code = nullptr;
+    whileMemoryLasts([&] {
+        CodeRef& slot = movie->blocks[bytes];
+        if (slot && slot->length != length) slot = CodeRef();
+        if (!slot) slot = compileCode(engine, bytes, length, movie->version);
+        code = slot;
+        if (!code) movie->blocks.erase(bytes);
+    });
+    return code;
 }
 
 void ActionQueues::add(ActionQueueKind queue, const ActionItem& item) {
-    if (locked) return;
+    if (locked || !whileMemoryLasts([&] { queues_[static_cast<int>(queue)].push_back(item); })) return;
     retainMovie(item.movie);
     if (item.target) retainInternal(item.target);
-    queues_[static_cast<int>(queue)].push_back(item);
 }
 
 bool ActionQueues::take(ActionItem& out) {
@@ -51,12 +50,10 @@ bool ActionQueues::take(ActionItem& out) {
 bool ActionQueues::hasWork() const { return !queues_[0].empty() || !queues_[1].empty() || !queues_[2].empty(); }
 
 void ActionQueues::moveHoldingToMain() {
-    std::deque<ActionItem>& holding = queues_[static_cast<int>(ActionQueueKind::Holding)];
-    std::deque<ActionItem>& main = queues_[static_cast<int>(ActionQueueKind::Main)];
-    while (!holding.empty()) {
-        main.push_back(holding.front());
-        holding.pop_front();
-    }
+    PoolDeque<ActionItem>& holding = queues_[static_cast<int>(ActionQueueKind::Holding)];
+    PoolDeque<ActionItem>& main = queues_[static_cast<int>(ActionQueueKind::Main)];
+    // An item the main queue has no room for waits in the holding queue.
+    while (!holding.empty() && whileMemoryLasts([&] { main.push_back(holding.front()); })) holding.pop_front();
 }
 
 void releaseActionItem(ActionItem& item) {

@@ -4,16 +4,15 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <unordered_map>
 
+#include "base/pool_containers.h"
 #include "script/interpreter/action_source.h"
+#include "script/interpreter/compiled_code.h"
 
 namespace vexa {
 
 struct ScriptEngine;
 struct ScriptObject;
-struct CompiledCode;
 struct SecurityDomain;
 
 // What the interpreter keeps per movie: its version and its decoded action blocks (with
@@ -22,13 +21,16 @@ struct SecurityDomain;
 struct ActionMovie {
     uint32_t refCount = 1;
     int version = 7;
-    std::unordered_map<const uint8_t*, CompiledCode*> blocks;
+    PoolHashMap<const uint8_t*, CodeRef> blocks;
 };
 
+// A new movie record with one reference; null when memory runs out.
 ActionMovie* newActionMovie(int version);
 void retainMovie(ActionMovie* movie);
 void releaseMovie(ActionMovie* movie);
-// The decoded form of a block of the movie, decoded on first use. Borrowed.
+using MovieRef = CountedRef<ActionMovie, retainMovie, releaseMovie>;
+// The decoded form of a block of the movie, decoded on first use. Borrowed; null when
+// memory runs out (the block then does not run, and nothing of it is kept).
 CompiledCode* blockCode(ScriptEngine& engine, ActionMovie* movie, const uint8_t* bytes, uint32_t length);
 
 class ActionQueues final : public ActionSource {
@@ -38,7 +40,8 @@ public:
     ActionQueues(const ActionQueues&) = delete;
     ActionQueues& operator=(const ActionQueues&) = delete;
 
-    // Takes references on the item's movie and target; ignored while locked.
+    // Takes references on the item's movie and target; ignored while locked, and dropped
+    // when the queue cannot grow.
     void add(ActionQueueKind queue, const ActionItem& item);
     bool take(ActionItem& out) override;
     bool hasWork() const override;
@@ -55,7 +58,7 @@ public:
     bool locked = false;
 
 private:
-    std::deque<ActionItem> queues_[4];
+    PoolDeque<ActionItem> queues_[4];
 };
 
 }  // namespace vexa

@@ -1,6 +1,8 @@
 // Function definitions and calls: function objects and their captured scope, call
 // contexts with registers, parameters, `this`, `arguments` and `super`, natives, and the
 // objects that constructors start from.
+#include <new>
+
 #include "script/interpreter/action_opcodes.h"
 #include "script/interpreter/constant_pool.h"
 #include "script/interpreter/interpreter.h"
@@ -22,11 +24,6 @@ FunctionBody* bodyOf(ScriptObject* function) {
 
 }  // namespace
 
-FunctionBody::~FunctionBody() {
-    releaseTemplate(function);
-    releasePool(pool);
-}
-
 ScriptObject* ActionInterpreter::activationOf(ActionContext* context) {
     if (!context->activation) {
         ScriptObject* activation = newObject(engine_);
@@ -45,17 +42,20 @@ void ActionInterpreter::setLocal(ActionContext* context, NameAtom* name, const S
 void ActionInterpreter::defineFunction(ActionContext* context, FunctionTemplate* function) {
     ScriptObject* object = newScriptFunction(engine_, core_);
     if (!object) return;
-    ScriptValue value = ScriptValue::object(object);
-    auto* body = new FunctionBody();
+    ScriptValue value = ScriptValue::retainObject(object);
+    // A function whose body or scope cannot be had is not defined (the object goes with value).
+    auto* body = new (std::nothrow) FunctionBody();
+    if (!body) return;
     body->owner = &kFunctionBodyOwner;
-    body->function = function;
-    retainTemplate(function);
-    body->pool = context->pool;
-    retainPool(context->pool);
+    body->function = TemplateRef::retain(function);
+    body->pool = ConstantPoolRef::retain(context->pool);
     body->definingTarget = *context->homeTarget;
     object->bytecodeBody = body;
     // Code of version 6 and up resolves names through the chain it was defined in.
-    if (function->version >= 6) object->definitionScope = captureScope(context);
+    if (function->version >= 6) {
+        object->definitionScope = captureScope(context);
+        if (!object->definitionScope) return;
+    }
     if (!function->name) {
         stack_.push(std::move(value));
     } else if (context->isFunctionCall && context->codeVersion >= 6) {
@@ -68,25 +68,25 @@ void ActionInterpreter::defineFunction(ActionContext* context, FunctionTemplate*
 ScriptValue ActionInterpreter::makeArguments(const std::vector<ScriptValue>& args, ScriptObject* callee) {
     ScriptObject* array = newArray(engine_, core_);
     if (!array) return ScriptValue();
-    ScriptValue value = ScriptValue::object(array);
+    ScriptValue value = ScriptValue::retainObject(array);
     for (const ScriptValue& arg : args) appendElement(engine_, array, arg);
     ActionContext* caller = top_ ? top_->caller : nullptr;
     ScriptObject* calling = caller && caller->isFunctionCall ? caller->function : nullptr;
-    setMember(engine_, array, engine_.names.callee, ScriptValue::object(callee), kHidden);
-    setMember(engine_, array, engine_.names.caller, calling ? ScriptValue::object(calling) : ScriptValue::null(), kHidden);
+    setMember(engine_, array, engine_.names.callee, ScriptValue::retainObject(callee), kHidden);
+    setMember(engine_, array, engine_.names.caller, calling ? ScriptValue::retainObject(calling) : ScriptValue::null(), kHidden);
     return value;
 }
 
 ScriptValue ActionInterpreter::makeSuper(ScriptObject* home, const ScriptValue& thisValue) {
     ScriptObject* object = newObject(engine_);
     if (!object) return ScriptValue();
-    ScriptValue value = ScriptValue::object(object);
+    ScriptValue value = ScriptValue::retainObject(object);
     object->classKind = kClassSuper;
     object->primitive = thisValue;
     if (home) {
         // Lookups start one prototype above the object the running function was found on.
         if (ScriptObject* above = nextPrototype(engine_, home)) {
-            setMember(engine_, object, engine_.names.proto, ScriptValue::object(above), kHidden);
+            setMember(engine_, object, engine_.names.proto, ScriptValue::retainObject(above), kHidden);
         }
         ScriptValue constructor = getMember(engine_, home, engine_.names.constructorLink, false);
         if (!constructor.isUndefined()) setMember(engine_, object, engine_.names.constructorLink, constructor, kHidden);
@@ -97,10 +97,10 @@ ScriptValue ActionInterpreter::makeSuper(ScriptObject* home, const ScriptValue& 
 ScriptValue ActionInterpreter::newConstructed(ScriptObject* constructor) {
     ScriptObject* object = newObject(engine_);
     if (!object) return ScriptValue();
-    ScriptValue value = ScriptValue::object(object);
+    ScriptValue value = ScriptValue::retainObject(object);
     ScriptValue proto = getMember(engine_, constructor, engine_.names.prototype, false);
     if (proto.isObject()) setMember(engine_, object, engine_.names.proto, proto, kHidden);
-    setMember(engine_, object, engine_.names.constructorLink, ScriptValue::object(constructor),
+    setMember(engine_, object, engine_.names.constructorLink, ScriptValue::retainObject(constructor),
               kHidden | kPropertyVersion6);
     return value;
 }
@@ -117,7 +117,7 @@ ScriptValue ActionInterpreter::callNative(ScriptObject* function, const ScriptVa
     call.constructing = constructing;
     call.thisValue = thisValue;
     call.method = function->nativeData;
-    ObjectPin pin(function);
+    ObjectPin pin = ObjectPin::retain(function);
     function->nativeFunction(call);
     return call.result;
 }
@@ -129,8 +129,9 @@ ActionContext* ActionInterpreter::openCall(ScriptObject* function, FunctionBody*
         return nullptr;
     }
     FunctionTemplate* t = body->function;
-    CompiledCode* code = t->code ? t->code : templateCode(engine_, t);
-    // The code was decoded for the function's registers: without them it cannot run.
+    // Without its code, or without the registers it was decoded for, the function cannot run.
+    CompiledCode* code = t->code ? t->code.get() : templateCode(engine_, t);
+    if (!code) return nullptr;
     ScriptValue* registers = nullptr;
     if (t->form2 && t->registerCount) {
         registers = registerStack_.take(t->registerCount);
@@ -138,6 +139,10 @@ ActionContext* ActionInterpreter::openCall(ScriptObject* function, FunctionBody*
     }
     ActionContext* caller = top_;
     ActionContext* context = newContext();
+    if (!context) {
+        registerStack_.give(registers, t->registerCount);
+        return nullptr;
+    }
     context->code = code;  // kept alive by the template of the running function
     context->resumeAt = code->insns.data();
     context->domain = caller ? caller->domain : nullptr;
@@ -160,7 +165,7 @@ ActionContext* ActionInterpreter::openCall(ScriptObject* function, FunctionBody*
         const ScriptValue* calling = caller ? caller->target : &body->definingTarget;
         context->target = calling;
         context->homeTarget = calling;
-        context->scope[context->scopeCount++].object = ScriptValue::object(core_.global);
+        context->scope[context->scopeCount++].object = ScriptValue::retainObject(core_.global);
         if (!calling->isUndefined()) context->scope[context->scopeCount++].object = *calling;
     }
     context->scope[context->scopeCount++].kind = kScopeActivation;
@@ -200,7 +205,7 @@ void ActionInterpreter::preloadRegisters(ActionContext* context, uint16_t flags,
             preload(parent ? objectValue(engine_, parent) : ScriptValue());
         }
     }
-    if (flags & kFunctionPreloadGlobal) preload(ScriptValue::object(core_.global));
+    if (flags & kFunctionPreloadGlobal) preload(ScriptValue::retainObject(core_.global));
 }
 
 ActionContext* ActionInterpreter::enterLightCall(ScriptObject* function, FunctionBody* body, uint32_t argCount,
@@ -232,10 +237,11 @@ ActionContext* ActionInterpreter::enterLightCall(ScriptObject* function, Functio
         stack_.cutTo(base);
         return nullptr;
     }
-    CompiledCode* code = t->code ? t->code : templateCode(engine_, body->function);
-    ScriptValue* registers = t->registerCount ? registerStack_.take(t->registerCount) : nullptr;
+    CompiledCode* code = t->code ? t->code.get() : templateCode(engine_, body->function);
+    ScriptValue* registers = code && t->registerCount ? registerStack_.take(t->registerCount) : nullptr;
     const uint32_t count = registers ? t->registerCount : 0;
-    if (count < t->registerCount) {  // out of memory: the code was decoded for its registers
+    // Out of memory: no code, or not the registers it was decoded for.
+    if (!code || count < t->registerCount) {
         stack_.cutTo(base);
         return nullptr;
     }
@@ -245,7 +251,7 @@ ActionContext* ActionInterpreter::enterLightCall(ScriptObject* function, Functio
             if (next < count) registers[next] = thisValue;
             ++next;
         }
-        if ((t->flags & kFunctionPreloadGlobal) && next < count) registers[next] = ScriptValue::object(core_.global);
+        if ((t->flags & kFunctionPreloadGlobal) && next < count) registers[next] = ScriptValue::retainObject(core_.global);
         const uint32_t parameters = static_cast<uint32_t>(t->parameters.size());
         for (uint32_t i = 0; i < parameters && i < argCount; ++i) {
             uint8_t reg = t->parameters[i].reg;
@@ -256,6 +262,10 @@ ActionContext* ActionInterpreter::enterLightCall(ScriptObject* function, Functio
 
     ActionContext* caller = top_;
     ActionContext* context = newContext();
+    if (!context) {
+        registerStack_.give(registers, count);
+        return nullptr;
+    }
     context->code = code;
     context->resumeAt = code->insns.data();
     context->domain = caller ? caller->domain : nullptr;

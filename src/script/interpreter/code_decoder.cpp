@@ -2,11 +2,16 @@
 // run of records reachable from the start and from every static target (branches, skip
 // counts, try sections, the ends of with blocks) is read; then the runs are emitted, with
 // fast paths placed in front of common sequences that no try or with boundary cuts, and
-// targets resolved to instruction positions.
+// targets resolved to instruction positions. Everything decoding makes comes from the
+// engine's pools; when they run out, decoding stops and compileCode gives no code.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <utility>
 
+#include "base/pool_containers.h"
+#include "base/pool_objects.h"
 #include "script/interpreter/action_opcodes.h"
 #include "script/interpreter/compiled_code.h"
 #include "script/interpreter/constant_pool.h"
@@ -52,10 +57,17 @@ struct RecordMark {
 };
 
 struct Run {
-    std::vector<Insn> insns;
-    std::vector<RecordMark> records;
-    std::vector<Fixup> fixups;
+    PoolVector<Insn> insns;
+    PoolVector<RecordMark> records;
+    PoolVector<Fixup> fixups;
 };
+
+// A part decoding could not make: decoding stops, and run() gives no code.
+template <class Part>
+Part made(Part part) {
+    if (!part) throw std::bad_alloc();
+    return part;
+}
 
 bool isComparison(uint8_t code) {
     switch (code) {
@@ -99,23 +111,31 @@ Insn makeInsn(uint8_t op, uint32_t offset, uint16_t a = 0) {
 class Decoder {
 public:
     Decoder(ScriptEngine& engine, const uint8_t* bytes, uint32_t length, int version, uint32_t registerCount)
-        : engine_(engine), bytes_(bytes), length_(length), legacy_(version <= 5), registerCount_(registerCount) {
-        code_ = new CompiledCode();
+        : engine_(engine),
+          bytes_(bytes),
+          length_(length),
+          legacy_(version <= 5),
+          registerCount_(registerCount),
+          code_(CodeRef::adopt(engineNew<CompiledCode>())) {
+        if (!code_) return;
         code_->version = version;
         code_->length = length;
     }
 
-    CompiledCode* run() {
-        seen_.assign(size_t(length_) + 1, false);
-        worklist_.push_back(0);
-        while (!worklist_.empty()) {
-            uint32_t start = worklist_.back();
-            worklist_.pop_back();
-            if (start <= length_ && !seen_[start]) decodeRun(start);
-        }
-        std::sort(boundaries_.begin(), boundaries_.end());
-        emitAll();
-        return code_;
+    // The code, or null when memory ran out (what was made goes with the decoder).
+    CodeRef run() {
+        bool decoded = code_ && whileMemoryLasts([&] {
+            seen_.assign(size_t(length_) + 1, false);
+            worklist_.push_back(0);
+            while (!worklist_.empty()) {
+                uint32_t start = worklist_.back();
+                worklist_.pop_back();
+                if (start <= length_ && !seen_[start]) decodeRun(start);
+            }
+            std::sort(boundaries_.begin(), boundaries_.end());
+            emitAll();
+        });
+        return decoded ? std::move(code_) : CodeRef();
     }
 
 private:
@@ -212,7 +232,7 @@ private:
                 break;
             case opConstantPool:
                 insn.u.index = static_cast<uint32_t>(code_->pools.size());
-                code_->pools.push_back(parseConstantPool(in.p, in.n, legacy_));
+                code_->pools.push_back(made(parseConstantPool(in.p, in.n, legacy_)));
                 break;
             case opWaitForFrame: {
                 insn.a = static_cast<uint16_t>(in.u16());
@@ -275,7 +295,7 @@ private:
     }
 
     uint32_t addText(std::string_view text) {
-        code_->texts.emplace_back(text);
+        code_->texts.emplace_back(text.data(), text.size());
         return static_cast<uint32_t>(code_->texts.size() - 1);
     }
 
@@ -417,11 +437,11 @@ private:
     }
 
     bool decodeFunction(Operands& in, bool form2, uint32_t next, Insn& insn, uint32_t& bodyEnd) {
-        auto* function = new FunctionTemplate();
+        TemplateRef function = made(TemplateRef::adopt(engineNew<FunctionTemplate>()));
         function->version = code_->version;
         function->form2 = form2;
         std::string_view name = in.string();
-        if (!name.empty()) function->name = AtomRef(internText(engine_.atoms, name));
+        if (!name.empty()) function->name = AtomRef::adopt(internText(engine_.atoms, name));
         uint32_t count = in.u16();
         if (form2) {
             function->registerCount = static_cast<uint8_t>(in.u8());
@@ -430,14 +450,13 @@ private:
         for (uint32_t i = 0; i < count && in.at < in.n; ++i) {
             ParameterInfo parameter;
             parameter.reg = form2 ? static_cast<uint8_t>(in.u8()) : 0;
-            parameter.name = AtomRef(internText(engine_.atoms, in.string()));
+            parameter.name = AtomRef::adopt(internText(engine_.atoms, in.string()));
             function->parameters.push_back(std::move(parameter));
         }
         uint32_t size = in.u16();
         bodyEnd = next + size;
         // A body that runs past the code stops the block here.
         if (bodyEnd > length_) {
-            releaseTemplate(function);
             insn = makeInsn(kOpEnd, insn.offset);
             bodyEnd = 0;
             return false;
@@ -453,7 +472,7 @@ private:
             function->light = !arguments && !super && !thisLocal && registersOnly;
         }
         insn.u.index = static_cast<uint32_t>(code_->functions.size());
-        code_->functions.push_back(function);
+        code_->functions.push_back(std::move(function));
         return true;
     }
 
@@ -464,7 +483,7 @@ private:
         uint32_t catchSize = in.u16();
         uint32_t finallySize = in.u16();
         if (info.flags & kTryCatchInRegister) info.catchRegister = static_cast<uint8_t>(in.u8());
-        else info.catchName = AtomRef(internText(engine_.atoms, in.string()));
+        else info.catchName = AtomRef::adopt(internText(engine_.atoms, in.string()));
         info.tryStart = next;
         info.tryEnd = next + trySize;
         info.catchEnd = info.tryEnd + catchSize;
@@ -493,7 +512,7 @@ private:
     }
 
     // A fast path standing in front of insns[i...]: its instruction, or op 0 when none fits.
-    Insn fastPathAt(const std::vector<Insn>& insns, size_t i) const {
+    Insn fastPathAt(const PoolVector<Insn>& insns, size_t i) const {
         Insn fast = makeInsn(kOpEnd, insns[i].offset);
         fast.op = 0;
         auto at = [&](size_t k) -> const Insn* { return i + k < insns.size() ? &insns[i + k] : nullptr; };
@@ -592,15 +611,15 @@ private:
     }
 
     void emitAll() {
-        std::vector<int32_t> indexAt(size_t(length_) + 1, -1);
+        PoolVector<int32_t> indexAt(size_t(length_) + 1, -1);
         struct Pending {
             uint32_t insn;
             uint32_t offset;
         };
-        std::vector<Pending> pending;
-        std::vector<Insn>& out = code_->insns;
+        PoolVector<Pending> pending;
+        PoolVector<Insn>& out = code_->insns;
         for (Run& run : runs_) {
-            std::vector<uint32_t> where(run.insns.size());
+            PoolVector<uint32_t> where(run.insns.size());
             size_t mark = 0;
             size_t groupEnd = 0;  // no fast path starts inside another one's sequence
             for (size_t i = 0; i < run.insns.size(); ++i) {
@@ -671,17 +690,16 @@ private:
     uint32_t length_;
     bool legacy_;
     uint32_t registerCount_;
-    CompiledCode* code_;
-    std::vector<bool> seen_;
-    std::vector<uint32_t> worklist_;
-    std::vector<uint32_t> boundaries_;
-    std::vector<Run> runs_;
+    CodeRef code_;
+    PoolVector<bool> seen_;
+    PoolVector<uint32_t> worklist_;
+    PoolVector<uint32_t> boundaries_;
+    PoolVector<Run> runs_;
 };
 
 }  // namespace
 
-CompiledCode* compileCode(ScriptEngine& engine, const uint8_t* bytes, uint32_t length, int version,
-                          uint32_t registerCount) {
+CodeRef compileCode(ScriptEngine& engine, const uint8_t* bytes, uint32_t length, int version, uint32_t registerCount) {
     return Decoder(engine, bytes, length, version, registerCount).run();
 }
 
@@ -690,10 +708,7 @@ void retainCode(CompiledCode* code) {
 }
 
 void releaseCode(CompiledCode* code) {
-    if (!code || --code->refCount != 0) return;
-    for (ConstantPool* pool : code->pools) releasePool(pool);
-    for (FunctionTemplate* function : code->functions) releaseTemplate(function);
-    delete code;
+    if (code && --code->refCount == 0) engineDelete(code);
 }
 
 void retainTemplate(FunctionTemplate* function) {
@@ -701,9 +716,7 @@ void retainTemplate(FunctionTemplate* function) {
 }
 
 void releaseTemplate(FunctionTemplate* function) {
-    if (!function || --function->refCount != 0) return;
-    releaseCode(function->code);
-    delete function;
+    if (function && --function->refCount == 0) engineDelete(function);
 }
 
 CompiledCode* templateCode(ScriptEngine& engine, FunctionTemplate* function) {

@@ -8,18 +8,25 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
+#include "base/counted_ref.h"
+#include "base/pool_containers.h"
+#include "script/interpreter/constant_pool.h"
 #include "script/values/name_atom.h"
 #include "script/values/script_value.h"
 
 namespace vexa {
 
 struct ScriptEngine;
-struct ConstantPool;
 struct CompiledCode;
+struct FunctionTemplate;
+
+void retainCode(CompiledCode* code);
+void releaseCode(CompiledCode* code);
+void retainTemplate(FunctionTemplate* function);
+void releaseTemplate(FunctionTemplate* function);
+using CodeRef = CountedRef<CompiledCode, retainCode, releaseCode>;
+using TemplateRef = CountedRef<FunctionTemplate, retainTemplate, releaseTemplate>;
 
 // Decoded operations. Opcodes keep their own codes; the values in between name the
 // decoded forms.
@@ -101,11 +108,11 @@ struct FunctionTemplate {
     int version = 7;
     bool form2 = false;
     AtomRef name;  // null for an anonymous function
-    std::vector<ParameterInfo> parameters;
+    PoolVector<ParameterInfo> parameters;
     uint8_t registerCount = 0;
     uint16_t flags = 0;
-    std::vector<uint8_t> body;     // the function's own copy of its body bytes
-    CompiledCode* code = nullptr;  // decoded on the first call
+    PoolVector<uint8_t> body;  // the function's own copy of its body bytes
+    CodeRef code;              // decoded on the first call
     // Registers only: no `arguments`, `super` or `this` local, every parameter in a
     // register. Binding such a call runs no script, so arguments move straight into it.
     bool light = false;
@@ -127,33 +134,31 @@ struct CompiledCode {
     uint32_t refCount = 1;
     int version = 7;
     uint32_t length = 0;
-    std::vector<Insn> insns;  // insns[0] starts the code
-    std::vector<ScriptValue> literals;
-    std::vector<std::string> texts;  // string operands of timeline, target and URL records
-    std::vector<ConstantPool*> pools;
-    std::vector<FunctionTemplate*> functions;
-    std::vector<TryInfo> tries;
-    std::vector<WithInfo> withs;
-    std::vector<VariableCache> variableCaches;  // one per fast call of a function by name
+    PoolVector<Insn> insns;  // insns[0] starts the code
+    PoolVector<ScriptValue> literals;
+    PoolVector<PoolString> texts;  // string operands of timeline, target and URL records
+    PoolVector<ConstantPoolRef> pools;
+    PoolVector<TemplateRef> functions;
+    PoolVector<TryInfo> tries;
+    PoolVector<WithInfo> withs;
+    PoolVector<VariableCache> variableCaches;  // one per fast call of a function by name
 };
 
 // The registers of block code and of functions of the first form: the four global ones.
 constexpr uint32_t kGlobalRegisterCount = 4;
 
 // Decodes a block of code of a movie of the given version, to run with registerCount
-// registers. Never fails: bad code decodes to instructions that stop where the fetch loop
-// would stop. Register numbers are checked here: reading a register the code does not have
-// pushes undefined and storing into one does nothing, so every register operand left in
-// the instructions is below registerCount.
-CompiledCode* compileCode(ScriptEngine& engine, const uint8_t* bytes, uint32_t length, int version,
-                          uint32_t registerCount = kGlobalRegisterCount);
+// registers. Bad code decodes to instructions that stop where the fetch loop would stop;
+// only running out of memory fails (null, and nothing of the attempt is kept). Register
+// numbers are checked here: reading a register the code does not have pushes undefined and
+// storing into one does nothing, so every register operand left in the instructions is
+// below registerCount.
+CodeRef compileCode(ScriptEngine& engine, const uint8_t* bytes, uint32_t length, int version,
+                    uint32_t registerCount = kGlobalRegisterCount);
 
-void retainCode(CompiledCode* code);
-void releaseCode(CompiledCode* code);
-void retainTemplate(FunctionTemplate* function);
-void releaseTemplate(FunctionTemplate* function);
 // The decoded body of a function, made on first use; it runs with the function's own
-// registers (second form) or the global ones.
+// registers (second form) or the global ones. Borrowed; null when it cannot be decoded
+// (the next call tries again).
 CompiledCode* templateCode(ScriptEngine& engine, FunctionTemplate* function);
 
 }  // namespace vexa

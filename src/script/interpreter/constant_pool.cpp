@@ -3,26 +3,31 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/pool_objects.h"
 #include "script/script_engine.h"
 #include "script/values/script_string.h"
 
 namespace vexa {
 
-ConstantPool* parseConstantPool(const uint8_t* operands, uint32_t length, bool legacy) {
-    auto* pool = new ConstantPool();
+ConstantPoolRef parseConstantPool(const uint8_t* operands, uint32_t length, bool legacy) {
+    ConstantPoolRef pool = ConstantPoolRef::adopt(engineNew<ConstantPool>());
+    if (!pool) return pool;
     pool->legacy = legacy;
     if (length < 2) return pool;
     uint32_t count = operands[0] | (operands[1] << 8);
-    uint32_t at = 2;
-    for (uint32_t i = 0; i < count && at < length; ++i) {
-        const void* zero = std::memchr(operands + at, 0, length - at);
-        if (!zero) break;
-        uint32_t end = static_cast<uint32_t>(static_cast<const uint8_t*>(zero) - operands);
-        pool->starts.push_back(static_cast<uint32_t>(pool->text.size()));
-        pool->text.insert(pool->text.end(), operands + at, operands + end + 1);
-        at = end + 1;
-    }
-    pool->values.resize(pool->starts.size());
+    bool parsed = whileMemoryLasts([&] {
+        uint32_t at = 2;
+        for (uint32_t i = 0; i < count && at < length; ++i) {
+            const void* zero = std::memchr(operands + at, 0, length - at);
+            if (!zero) break;
+            uint32_t end = static_cast<uint32_t>(static_cast<const uint8_t*>(zero) - operands);
+            pool->starts.push_back(static_cast<uint32_t>(pool->text.size()));
+            pool->text.insert(pool->text.end(), operands + at, operands + end + 1);
+            at = end + 1;
+        }
+        pool->values.resize(pool->starts.size());
+    });
+    if (!parsed) return ConstantPoolRef();
     return pool;
 }
 
@@ -31,7 +36,7 @@ void retainPool(ConstantPool* pool) {
 }
 
 void releasePool(ConstantPool* pool) {
-    if (pool && --pool->refCount == 0) delete pool;
+    if (pool && --pool->refCount == 0) engineDelete(pool);
 }
 
 const ScriptValue& makePoolEntry(ScriptEngine& engine, ConstantPool* pool, uint32_t index) {

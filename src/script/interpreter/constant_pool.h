@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "base/counted_ref.h"
+#include "base/pool_containers.h"
 #include "script/values/script_value.h"
 
 namespace vexa {
@@ -15,17 +16,19 @@ struct ScriptEngine;
 struct ConstantPool {
     uint32_t refCount = 1;
     bool legacy = false;  // strings are made for code of version 5 or lower
-    std::vector<char> text;            // the entries, each followed by its zero byte
-    std::vector<uint32_t> starts;      // where each entry begins in text
-    std::vector<ScriptValue> values;   // undefined until made
+    PoolVector<char> text;            // the entries, each followed by its zero byte
+    PoolVector<uint32_t> starts;      // where each entry begins in text
+    PoolVector<ScriptValue> values;   // undefined until made
 };
-
-// Parses a pool record's operands: a 16-bit count, then that many zero-terminated
-// strings. Entries cut off by the end of the record are left out.
-ConstantPool* parseConstantPool(const uint8_t* operands, uint32_t length, bool legacy);
 
 void retainPool(ConstantPool* pool);
 void releasePool(ConstantPool* pool);
+using ConstantPoolRef = CountedRef<ConstantPool, retainPool, releasePool>;
+
+// Parses a pool record's operands: a 16-bit count, then that many zero-terminated
+// strings. Entries cut off by the end of the record are left out. Null when memory runs
+// out.
+ConstantPoolRef parseConstantPool(const uint8_t* operands, uint32_t length, bool legacy);
 
 // The string value of an entry; undefined for an index outside the pool.
 const ScriptValue& makePoolEntry(ScriptEngine& engine, ConstantPool* pool, uint32_t index);

@@ -19,12 +19,12 @@ ScriptObject* permanentObject(ScriptEngine& engine) {
 }
 
 void setProto(ScriptEngine& engine, ScriptObject* object, ScriptObject* proto) {
-    if (object && proto) setMember(engine, object, engine.names.proto, ScriptValue::object(proto), kHidden);
+    if (object && proto) setMember(engine, object, engine.names.proto, ScriptValue::retainObject(proto), kHidden);
 }
 
 // The prototype of a global constructor, for wrappers of primitives.
 ScriptObject* globalPrototype(ScriptEngine& engine, const CoreObjects& core, const char* constructorName) {
-    AtomRef name(internText(engine.atoms, constructorName));
+    AtomRef name = AtomRef::adopt(internText(engine.atoms, constructorName));
     ScriptObject* constructor = referencedObject(engine, getMember(engine, core.global, name, false));
     if (!constructor) return nullptr;
     ScriptValue proto = getMember(engine, constructor, engine.names.prototype, false);
@@ -63,7 +63,7 @@ void appendElement(ScriptEngine& engine, ScriptObject* array, const ScriptValue&
     if (array->cachedLength >= 0 && addArrayElement(engine, array, static_cast<uint32_t>(array->cachedLength), value)) {
         return;
     }
-    AtomRef index(internIndex(engine.atoms, array->cachedLength));
+    AtomRef index = AtomRef::adopt(internIndex(engine.atoms, array->cachedLength));
     setMember(engine, array, index, value);
 }
 
@@ -73,9 +73,9 @@ ScriptObject* newScriptFunction(ScriptEngine& engine, const CoreObjects& core) {
     setProto(engine, function, core.functionPrototype);
     ScriptObject* prototype = newPlainObject(engine, core);
     if (prototype) {
-        ScriptValue prototypeValue = ScriptValue::object(prototype);
+        ScriptValue prototypeValue = ScriptValue::retainObject(prototype);
         setMember(engine, function, engine.names.prototype, prototypeValue, kHiddenProtected);
-        setMember(engine, prototype, engine.names.constructor, ScriptValue::object(function), kHiddenProtected);
+        setMember(engine, prototype, engine.names.constructor, ScriptValue::retainObject(function), kHiddenProtected);
     }
     return function;
 }
@@ -111,9 +111,9 @@ ScriptObject* toObject(ScriptEngine& engine, const CoreObjects& core, const Scri
 ScriptValue objectValue(ScriptEngine& engine, ScriptObject* object) {
     if (!object) return ScriptValue::null();
     if (object->clip) {
-        if (ClipHandle* handle = clipHandleOf(engine, object)) return ScriptValue::clip(handle);
+        if (ClipHandle* handle = clipHandleOf(engine, object)) return ScriptValue::retainClip(handle);
     }
-    return ScriptValue::object(object);
+    return ScriptValue::retainObject(object);
 }
 
 }  // namespace vexa

@@ -152,7 +152,7 @@ op_fastGetMember:  // a pooled name that a getter, a prototype or __resolve answ
         ScriptObject* object = REGISTER_AT(in->a & 0xFF)->asObject();
         NameAtom* atom = poolEntry(engine, ctx->pool, in[2].a).stringBody()->atom;
         ip = in + 1 + in->u.fast.length;
-        ObjectPin pin(object);  // a getter may overwrite the register
+        ObjectPin pin = ObjectPin::retain(object);  // a getter may overwrite the register
         stack.push(getMember(engine, object, atom, true));
     } while (0);
     DISPATCH();
@@ -278,7 +278,7 @@ op_getMember:
                 stack.push(ScriptValue());
                 break;
             }
-            held = ScriptValue::object(object);
+            held = ScriptValue::retainObject(object);
         }
         NameAtom* atom = memberName(name);
         if (!atom) stack.push(ScriptValue());

@@ -203,8 +203,7 @@ op_fastCall: {
         } else {
             function = quickVariable(ctx, atom, foundIn);
             if (function && cacheable) {
-                retainAtom(atom);
-                cache.name = AtomRef(atom);
+                cache.name = AtomRef::retain(atom);
                 cache.epoch = engine_.layoutEpoch;
                 cache.captured = ctx->captured;
                 cache.target = ctx->target;
@@ -218,7 +217,7 @@ op_fastCall: {
     }
     ScriptObject* callee = function && function->isObject() ? function->asObject() : nullptr;
     FunctionBody* body = callee ? functionBody(callee) : nullptr;
-    const FunctionTemplate* t = body ? body->function : nullptr;
+    const FunctionTemplate* t = body ? body->function.get() : nullptr;
     if (!t || !t->light || t->version < 6 || (t->flags & (kFunctionPreloadRoot | kFunctionPreloadParent))) SLOW();
     const Insn* after = in + 1 + in->u.fast.length;
     ctx->resumeAt = after;

@@ -93,12 +93,12 @@ const Insn* ActionInterpreter::invokeCall(ActionContext* ctx, const Insn* next, 
             stack.push(ScriptValue());
             return next;
         }
-        if (!receiverValue.isObject()) held = ScriptValue::object(object);
+        if (!receiverValue.isObject()) held = ScriptValue::retainObject(object);
         isSuper = object->classKind == kClassSuper;
         if (emptyName(name)) {
             // A call of the object itself; for `super`, the superclass constructor.
             function = isSuper ? getMember(engine, object, engine.names.constructorLink, false)
-                               : ScriptValue::object(object);
+                               : ScriptValue::retainObject(object);
         } else if ((foundAs = memberName(name))) {
             function = getMember(engine, object, foundAs, true);
         }
@@ -246,7 +246,7 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
             ScriptValue name = stack.pop();
             ScriptValue receiverValue = stack.pop();
             ScriptObject* object = toObject(engine, core_, receiverValue);
-            ScriptValue held = object ? ScriptValue::object(object) : ScriptValue();
+            ScriptValue held = object ? ScriptValue::retainObject(object) : ScriptValue();
             NameAtom* atom = object ? memberName(name) : nullptr;
             stack.pushBoolean(object && atom && deleteMember(engine, object, atom));
             break;
@@ -260,8 +260,9 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
         // --- objects ---
         case opInitArray: {
             uint32_t n = popCount(engine, stack);
+            // An array or object that cannot be made is undefined.
             ScriptObject* array = newArray(engine, core_);
-            ScriptValue held = ScriptValue::object(array);
+            ScriptValue held = array ? ScriptValue::retainObject(array) : ScriptValue();
             for (uint32_t i = 0; i < n; ++i) {
                 ScriptValue element = stack.pop();
                 if (array) appendElement(engine, array, element);
@@ -273,7 +274,7 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
             double n = number(stack.pop());
             uint32_t pairs = n > 0 ? static_cast<uint32_t>(std::fmin(n, stack.available() / 2)) : 0;
             ScriptObject* object = newPlainObject(engine, core_);
-            ScriptValue held = ScriptValue::object(object);
+            ScriptValue held = object ? ScriptValue::retainObject(object) : ScriptValue();
             for (uint32_t i = 0; i < pairs; ++i) {
                 ScriptValue value = stack.pop();
                 ScriptValue name = stack.pop();
@@ -295,7 +296,7 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
             ScriptValue value = stack.pop();
             if (in->op == opEnumerate) value = getVariable(ctx, value);
             ScriptObject* object = value.isObject() || value.isClip() ? referencedObject(engine, value) : nullptr;
-            ScriptValue held = object ? ScriptValue::object(object) : ScriptValue();
+            ScriptValue held = object ? ScriptValue::retainObject(object) : ScriptValue();
             stack.push(ScriptValue::null());
             if (!object) break;
             std::vector<ScriptValue> names;
@@ -319,7 +320,8 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
             for (uint32_t i = 0; i < n; ++i) interfaces.push_back(stack.pop());
             if (!proto.isObject()) break;
             ScriptObject* p = proto.asObject();
-            if (!p->interfaces) p->interfaces = new std::vector<ScriptValue>();
+            if (!p->interfaces) p->interfaces = new (std::nothrow) std::vector<ScriptValue>();
+            if (!p->interfaces) break;  // not recorded when memory runs out
             for (ScriptValue& i : interfaces) {
                 if (referencedObject(engine, i)) p->interfaces->push_back(std::move(i));
             }
@@ -333,7 +335,7 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
             if (!sub || !super) break;
             ScriptObject* prototype = newObject(engine);
             if (!prototype) break;
-            ScriptValue held = ScriptValue::object(prototype);
+            ScriptValue held = ScriptValue::retainObject(prototype);
             ScriptValue superPrototype = getMember(engine, super, engine.names.prototype, false);
             if (superPrototype.isObject()) {
                 setMember(engine, prototype, engine.names.proto, superPrototype, kPropertyNotEnumerated);

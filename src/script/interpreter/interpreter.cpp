@@ -24,10 +24,9 @@ ActionInterpreter::~ActionInterpreter() {
     stack_.cutTo(0);
     thrown_ = ScriptValue();
     for (ScriptValue& r : globalRegisters_) r = ScriptValue();
-    for (NameAtom* atom : indexAtoms_) releaseAtom(atom);
     while (ActionContext* context = freeContexts_) {
         freeContexts_ = context->nextFree;
-        delete context;
+        engineDelete(context);
     }
     if (engine_.caller == this) engine_.caller = nullptr;
     engine_.running.active = false;
@@ -39,11 +38,10 @@ NameAtom* ActionInterpreter::cacheIndexAtom(uint32_t index) {
     if (index >= indexAtoms_.size()) {
         size_t size = indexAtoms_.size() ? indexAtoms_.size() : 1024;
         while (size <= index) size *= 2;
-        indexAtoms_.resize(size < kIndexAtoms ? size : kIndexAtoms, nullptr);
+        indexAtoms_.resize(size < kIndexAtoms ? size : kIndexAtoms);
     }
-    NameAtom* atom = internIndex(engine_.atoms, static_cast<int32_t>(index));
-    indexAtoms_[index] = atom;  // keeps the reference
-    return atom;
+    indexAtoms_[index] = AtomRef::adopt(internIndex(engine_.atoms, static_cast<int32_t>(index)));
+    return indexAtoms_[index];
 }
 
 void ActionInterpreter::setHost(ScriptHost* host) { host_ = host; }
@@ -96,7 +94,8 @@ void ActionInterpreter::runActions(bool reentry) {
     if (beginRun()) {
         ActionItem item;
         while (!engine_.abort && source_->take(item)) {
-            runItem(item);
+            // A container that runs out of memory stops the run as an abort does.
+            if (!whileMemoryLasts([&] { runItem(item); })) engine_.abort = true;
             releaseActionItem(item);
         }
     }
@@ -119,7 +118,7 @@ void ActionInterpreter::runItem(ActionItem& item) {
     engine_.running.codeVersion = item.movie->version;
     engine_.running.legacyNumericMode = item.movie->version <= 4;
     engine_.running.isCurrentMovieV7 = item.movie->version >= 7;
-    AtomRef name(internText(engine_.atoms, method));
+    AtomRef name = AtomRef::adopt(internText(engine_.atoms, method));
     ScriptValue handler = getMember(engine_, item.target, name, false);
     if (handler.isObject() && handler.asObject()->isCallable()) {
         callFunction(item.target, handler, nullptr, 0, false);
@@ -129,7 +128,8 @@ void ActionInterpreter::runItem(ActionItem& item) {
 
 void ActionInterpreter::runBlock(CompiledCode* code, ActionMovie* movie, const ScriptValue& target,
                                  const SecurityDomain* domain) {
-    ActionContext* context = newContext();
+    ActionContext* context = code ? newContext() : nullptr;
+    if (!context) return;
     context->code = code;
     retainCode(code);
     context->ownsCode = true;
@@ -145,7 +145,7 @@ void ActionInterpreter::runBlock(CompiledCode* code, ActionMovie* movie, const S
     context->target = &context->ownHome;
     context->homeTarget = &context->ownHome;
     // The scope chain of block-level code: _global, the clip, the activation with `this`.
-    context->scope[context->scopeCount++].object = ScriptValue::object(core_.global);
+    context->scope[context->scopeCount++].object = ScriptValue::retainObject(core_.global);
     if (!target.isUndefined()) context->scope[context->scopeCount++].object = target;
     context->scope[context->scopeCount++].kind = kScopeActivation;
     context->registers = globalRegisters_;
@@ -240,23 +240,30 @@ ScriptValue ActionInterpreter::callFunction(ScriptObject* thisObject, const Scri
     if (!function || !function->isCallable() || engine_.abort || throwing_) return ScriptValue();
     ScriptValue result;
     if (beginRun()) {
-        ObjectPin pin(function);
-        ScriptValue thisValue = thisObject ? objectValue(engine_, thisObject) : ScriptValue();
-        ScriptValue constructed;
-        if (construct) {
-            constructed = newConstructed(function);
-            thisValue = constructed;
-        }
-        if (function->nativeFunction) {
-            result = callNative(function, thisValue, args, argCount, construct);
-            if (construct && !result.isObject() && !result.isClip()) result = constructed;
-        } else {
-            std::vector<ScriptValue> list(args, args + argCount);
-            uint32_t entry = depth_;
-            if (enterFunction(function, thisValue, list, thisObject, nullptr, construct, constructed, true)) {
-                execute(entry);
-                if (!engine_.abort && !throwing_) result = stack_.pop();
+        const uint32_t entry = depth_;
+        bool completed = whileMemoryLasts([&] {
+            ObjectPin pin = ObjectPin::retain(function);
+            ScriptValue thisValue = thisObject ? objectValue(engine_, thisObject) : ScriptValue();
+            ScriptValue constructed;
+            if (construct) {
+                constructed = newConstructed(function);
+                thisValue = constructed;
             }
+            if (function->nativeFunction) {
+                result = callNative(function, thisValue, args, argCount, construct);
+                if (construct && !result.isObject() && !result.isClip()) result = constructed;
+            } else {
+                std::vector<ScriptValue> list(args, args + argCount);
+                if (enterFunction(function, thisValue, list, thisObject, nullptr, construct, constructed, true)) {
+                    execute(entry);
+                    if (!engine_.abort && !throwing_) result = stack_.pop();
+                }
+            }
+        });
+        // A container that runs out of memory stops the run as an abort does.
+        if (!completed) {
+            engine_.abort = true;
+            unwindTo(entry);
         }
         // A throw that no script is left to catch is dropped.
         if (depth_ == 0 && throwing_) {

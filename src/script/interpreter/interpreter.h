@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/pool_objects.h"
 #include "script/interpreter/action_context.h"
 #include "script/interpreter/action_queues.h"
 #include "script/interpreter/core_objects.h"
@@ -91,7 +92,9 @@ private:
     void endRun();
     void noteAbort();
     void runItem(ActionItem& item);
+    // Code null (it could not be decoded): the block does not run.
     void runBlock(CompiledCode* code, ActionMovie* movie, const ScriptValue& target, const SecurityDomain* domain);
+    // A context from the free list or a new one; null when memory runs out.
     ActionContext* newContext();
     void pushContext(ActionContext* context);
     void popContext();
@@ -229,7 +232,7 @@ private:
     uint32_t randomState_ = 0;
     ScriptHost& host() { return host_ ? *host_ : defaultHost_; }
     ScriptHost* host_ = nullptr;
-    std::vector<NameAtom*> indexAtoms_;  // by index; each holds a reference
+    std::vector<AtomRef> indexAtoms_;  // by index
     ScriptHost defaultHost_;
 };
 
@@ -237,7 +240,7 @@ private:
 inline ActionContext* ActionInterpreter::newContext() {
     ActionContext* context = freeContexts_;
     if (context) freeContexts_ = context->nextFree;
-    else context = new ActionContext();
+    else if (!(context = engineNew<ActionContext>())) return nullptr;
     // Contexts come back with their references released; the plain fields start over here.
     context->caller = nullptr;
     context->resumeAt = nullptr;

@@ -265,7 +265,7 @@ ScriptObject* ActionInterpreter::resolvePath(ActionContext* context, ScriptObjec
             current = core_.global;
             continue;
         }
-        AtomRef name(internText(engine_.atoms, segment));
+        AtomRef name = AtomRef::adopt(internText(engine_.atoms, segment));
         current = referencedObject(engine_, getMember(engine_, current, name, false));
         if (!current) return nullptr;
     }
@@ -292,7 +292,7 @@ ScriptValue ActionInterpreter::getVariable(ActionContext* context, ScriptValue& 
         lookupVariable(context, name, out, foundIn);
         return out;
     }
-    AtomRef variableName(internText(engine_.atoms, variable));
+    AtomRef variableName = AtomRef::adopt(internText(engine_.atoms, variable));
     ScriptObject* list[kMaxScopeEntries + 2];
     uint32_t count = scopeList(context, list);
     for (uint32_t i = 0; i < count; ++i) {
@@ -321,7 +321,7 @@ void ActionInterpreter::setVariable(ActionContext* context, ScriptValue& nameVal
     if (name->hasPathSeparator) {
         std::string_view path, part;
         if (splitName(text, context->legacyNumericMode, path, part)) {
-            variableName = AtomRef(internText(engine_.atoms, part));
+            variableName = AtomRef::adopt(internText(engine_.atoms, part));
             ScriptObject* list[kMaxScopeEntries + 2];
             uint32_t count = scopeList(context, list);
             for (uint32_t i = 0; i < count; ++i) {
@@ -374,7 +374,7 @@ bool ActionInterpreter::deleteVariable(ActionContext* context, ScriptValue& name
     uint32_t count = scopeList(context, list);
     std::string_view path, part;
     if (name->hasPathSeparator && splitName(name->view(), context->legacyNumericMode, path, part)) {
-        AtomRef variable(internText(engine_.atoms, part));
+        AtomRef variable = AtomRef::adopt(internText(engine_.atoms, part));
         for (uint32_t i = 0; i < count; ++i) {
             if (ScriptObject* base = resolvePath(context, list[i], path)) return deleteMember(engine_, base, variable);
         }
@@ -407,16 +407,21 @@ void ActionInterpreter::setTarget(ActionContext* context, std::string_view path)
 }
 
 FunctionScope* ActionInterpreter::captureScope(ActionContext* context) {
-    auto* scope = new FunctionScope();
+    auto* scope = new (std::nothrow) FunctionScope();
+    if (!scope) return nullptr;
     uint32_t captured = context->captured ? static_cast<uint32_t>(context->captured->entries.size()) : 0;
-    scope->entries.reserve(context->chainLength());
-    for (uint32_t i = 0; i < captured; ++i) scope->entries.push_back(context->captured->entries[i]);
-    for (uint32_t i = 0; i < context->scopeCount; ++i) {
-        const ScopeEntry& entry = context->scope[i];
-        if (entry.kind == kScopeActivation) scope->entries.push_back(objectValue(engine_, activationOf(context)));
-        else scope->entries.push_back(entry.object);
-    }
-    return scope;
+    bool copied = whileMemoryLasts([&] {
+        scope->entries.reserve(context->chainLength());
+        for (uint32_t i = 0; i < captured; ++i) scope->entries.push_back(context->captured->entries[i]);
+        for (uint32_t i = 0; i < context->scopeCount; ++i) {
+            const ScopeEntry& entry = context->scope[i];
+            if (entry.kind == kScopeActivation) scope->entries.push_back(objectValue(engine_, activationOf(context)));
+            else scope->entries.push_back(entry.object);
+        }
+    });
+    if (copied) return scope;
+    delete scope;
+    return nullptr;
 }
 
 }  // namespace vexa

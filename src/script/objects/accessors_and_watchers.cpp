@@ -1,6 +1,6 @@
-#include <cstdlib>
 #include <new>
 
+#include "base/pool_objects.h"
 #include "script/objects/object_members.h"
 #include "script/objects/property_table.h"
 #include "script/script_engine.h"
@@ -15,9 +15,8 @@ bool addAccessor(ScriptEngine& engine, ScriptObject* object, NameAtom* name, con
     if (!slot) return false;
     ++engine.layoutEpoch;
     if (!slot->accessor) {
-        void* memory = std::malloc(sizeof(SlotAccessor));
-        if (!memory) return false;
-        slot->accessor = new (memory) SlotAccessor();
+        slot->accessor = engineNew<SlotAccessor>();
+        if (!slot->accessor) return false;
     }
     slot->accessor->getter = getter;
     slot->accessor->setter = setter;
@@ -40,8 +39,7 @@ bool watch(ScriptEngine& engine, ScriptObject* object, NameAtom* name, const Scr
             return true;
         }
     }
-    retainAtom(name);
-    object->watchTable->push_back(Watcher{name, callback, userData});
+    object->watchTable->push_back(Watcher{AtomRef::retain(name), callback, userData});
     return true;
 }
 
@@ -51,9 +49,7 @@ bool unwatch(ScriptEngine& engine, ScriptObject* object, NameAtom* name) {
     std::vector<Watcher>& watchers = *object->watchTable;
     for (size_t i = 0; i < watchers.size(); ++i) {
         if (namesEqual(watchers[i].name, name, exact)) {
-            NameAtom* watched = watchers[i].name;
             watchers.erase(watchers.begin() + static_cast<std::ptrdiff_t>(i));
-            releaseAtom(watched);
             return true;
         }
     }

@@ -1,6 +1,4 @@
-#include <cstdlib>
-#include <new>
-
+#include "base/pool_objects.h"
 #include "script/objects/property_table.h"
 #include "script/objects/script_object.h"
 #include "script/script_engine.h"
@@ -18,7 +16,6 @@ void releaseContents(ScriptObject* object) {
     clearSlots(object);
     if (std::vector<Watcher>* watchers = object->watchTable) {
         object->watchTable = nullptr;
-        for (Watcher& watcher : *watchers) releaseAtom(watcher.name);
         delete watchers;
     }
     if (std::vector<ScriptValue>* interfaces = object->interfaces) {
@@ -54,8 +51,7 @@ void destroyObject(ScriptObject* object) {
     }
     releaseContents(object);
     unlinkObject(engine, object);
-    object->~ScriptObject();
-    std::free(object);
+    engineDelete(object);
 }
 
 // Destroys an object whose counts reached zero. Objects freed meanwhile (through the
@@ -77,9 +73,8 @@ void scheduleDestroy(ScriptObject* object) {
 }
 
 ScriptObject* makeObject(ScriptEngine& engine) {
-    void* memory = std::malloc(sizeof(ScriptObject));
-    if (!memory) return nullptr;
-    auto* object = new (memory) ScriptObject();
+    auto* object = engineNew<ScriptObject>();
+    if (!object) return nullptr;
     object->engine = &engine;
     object->nextObject = engine.firstObject;
     if (engine.firstObject) engine.firstObject->previousObject = object;
@@ -131,8 +126,7 @@ void destroyAllObjects(ScriptEngine& engine) {
     }
     while (ScriptObject* object = engine.firstObject) {
         engine.firstObject = object->nextObject;
-        object->~ScriptObject();
-        std::free(object);
+        engineDelete(object);
     }
     engine.objectCount = 0;
     engine.pendingDestroy = nullptr;

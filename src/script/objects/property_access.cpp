@@ -134,7 +134,7 @@ Watcher* findWatcher(ScriptObject* object, NameAtom* name, bool exact) {
 void assignWithCalls(ScriptEngine& engine, ScriptObject* object, PropertySlot* slot, NameAtom* name,
                      const ScriptValue& value, uint32_t requestFlags, bool madeNow) {
     const int version = engine.running.codeVersion;
-    ObjectPin pin(object);
+    ObjectPin pin = ObjectPin::retain(object);
     holdSlot(slot);
     ScriptValue incoming = value;
     Watcher* watcher = findWatcher(object, name, engine.running.isCurrentMovieV7);
@@ -222,7 +222,7 @@ bool findMember(ScriptEngine& engine, ScriptObject* target, NameAtom* name, bool
     }
     if (haveResolver && referencedObject(engine, resolver) && engine.caller) {
         ScriptValue argument = makeStringFromAtom(engine, name);
-        ObjectPin pin(target);
+        ObjectPin pin = ObjectPin::retain(target);
         out = engine.caller->callFunction(engine, target, resolver, &argument, 1);
         return true;
     }
@@ -310,9 +310,9 @@ bool addArrayElement(ScriptEngine& engine, ScriptObject* array, uint32_t index, 
         writeArrayLength(engine, array, length);
         // (A length slot made just now gave the dense elements slots: then a slot it is.)
         if (array->denseCount == index && appendDenseElement(array, value)) return true;
-        name = AtomRef(internIndex(engine.atoms, static_cast<int32_t>(index)));
+        name = AtomRef::adopt(internIndex(engine.atoms, static_cast<int32_t>(index)));
     } else {
-        name = AtomRef(internIndex(engine.atoms, static_cast<int32_t>(index)));
+        name = AtomRef::adopt(internIndex(engine.atoms, static_cast<int32_t>(index)));
         if (!name.get()) return false;
         // While no index slot lives outside the element table, the table tells that the index is new.
         const bool absent = !engine.severalDomains && array->elements && array->strayElements == 0 &&
@@ -334,8 +334,7 @@ bool deleteMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name) {
     if (!slot || !visibleToVersion(slot->flags, engine.running.codeVersion) || (slot->flags & kPropertyProtected)) {
         return false;
     }
-    AtomRef slotName(slot->name);
-    retainAtom(slotName);
+    AtomRef slotName = AtomRef::retain(slot->name);
     removeSlot(object, slot);
     int event = handlerEventOf(slotName, false);
     if (event >= 0) object->handlerMask &= ~(1u << event);

@@ -31,7 +31,7 @@ void setPropertyFlags(ScriptEngine& engine, ScriptObject* object, const ScriptVa
     while (start <= list.size()) {
         size_t comma = list.find(',', start);
         if (comma == std::string::npos) comma = list.size();
-        AtomRef name(internText(engine.atoms, std::string_view(list).substr(start, comma - start)));
+        AtomRef name = AtomRef::adopt(internText(engine.atoms, std::string_view(list).substr(start, comma - start)));
         if (name.get()) {
             if (PropertySlot* slot = findOwnSlot(engine, object, name)) update(slot);
         }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/pool_objects.h"
 #include "script/script_engine.h"
 
 namespace vexa {
@@ -147,7 +148,7 @@ void materializeElements(ScriptObject* object) {
     ScriptValue* values = detachDenseValues(object, count);
     ScriptEngine& engine = *object->engine;
     for (uint32_t i = 0; i < count; ++i) {
-        AtomRef name(internIndex(engine.atoms, static_cast<int32_t>(i)));
+        AtomRef name = AtomRef::adopt(internIndex(engine.atoms, static_cast<int32_t>(i)));
         PropertySlot* slot = name.get() ? addSlot(engine, object, name, 0) : nullptr;
         if (slot) slot->value = std::move(values[i]);
     }
@@ -276,10 +277,7 @@ void freeSlot(PropertySlot* slot) {
     slot->~PropertySlot();  // releases the value
     giveSlotMemory(slot);
     releaseAtom(name);
-    if (accessor) {
-        accessor->~SlotAccessor();
-        std::free(accessor);
-    }
+    engineDelete(accessor);
 }
 
 void clearSlots(ScriptObject* object) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/counted_ref.h"
 #include "script/values/name_atom.h"
 #include "script/values/script_value.h"
 
@@ -68,7 +69,7 @@ struct PropertySlot {
 };
 
 struct Watcher {
-    NameAtom* name;  // counted
+    AtomRef name;
     ScriptValue callback;
     ScriptValue userData;
 };
@@ -155,20 +156,7 @@ void endClipObject(ScriptObject* object);
 // Ends every object of the engine, cycles included; used when the engine goes away.
 void destroyAllObjects(ScriptEngine& engine);
 
-// Holds an internal reference for a scope.
-class ObjectPin {
-public:
-    explicit ObjectPin(ScriptObject* object) : object_(object) {
-        if (object_) retainInternal(object_);
-    }
-    ~ObjectPin() {
-        if (object_) releaseInternal(object_);
-    }
-    ObjectPin(const ObjectPin&) = delete;
-    ObjectPin& operator=(const ObjectPin&) = delete;
-
-private:
-    ScriptObject* object_;
-};
+// Holds an internal reference, for a scope: ObjectPin pin = ObjectPin::retain(object).
+using ObjectPin = CountedRef<ScriptObject, retainInternal, releaseInternal>;
 
 }  // namespace vexa

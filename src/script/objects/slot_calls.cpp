@@ -15,8 +15,8 @@ bool callForSlot(ScriptEngine& engine, ScriptObject* owner, PropertySlot* slot, 
                  const ScriptValue& function, ScriptObject* thisObject, const ScriptValue* args, uint32_t argCount,
                  ScriptValue& result) {
     if (!engine.caller) return false;
-    ObjectPin ownerPin(owner);
-    ObjectPin thisPin(thisObject);
+    ObjectPin ownerPin = ObjectPin::retain(owner);
+    ObjectPin thisPin = ObjectPin::retain(thisObject);
     holdSlot(slot);
     ScriptValue callee = function;  // the accessor may be replaced while it runs
     uint16_t wasRunning = slot->flags & runningFlag;

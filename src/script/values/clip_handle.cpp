@@ -1,8 +1,6 @@
 #include "script/values/clip_handle.h"
 
-#include <cstdlib>
-#include <new>
-
+#include "base/pool_objects.h"
 #include "script/objects/script_object.h"
 #include "script/script_engine.h"
 
@@ -10,9 +8,8 @@ namespace vexa {
 
 ClipHandle* clipHandleOf(ScriptEngine& engine, ScriptObject* object) {
     if (object->clipHandle) return object->clipHandle;
-    void* memory = std::malloc(sizeof(ClipHandle));
-    if (!memory) return nullptr;
-    auto* handle = new (memory) ClipHandle{&engine, object, 1, false, std::string()};
+    auto* handle = engineNew<ClipHandle>(&engine, object, 1u, false, std::string());
+    if (!handle) return nullptr;
     if (engine.clips) handle->path = engine.clips->targetPath(engine, object);
     object->clipHandle = handle;
     return handle;
@@ -23,8 +20,7 @@ void retainClipHandle(ClipHandle* handle) { ++handle->refCount; }
 void releaseClipHandle(ClipHandle* handle) {
     if (--handle->refCount != 0) return;
     ScriptObject* held = handle->strong ? handle->object : nullptr;
-    handle->~ClipHandle();
-    std::free(handle);
+    engineDelete(handle);
     if (held) releaseInternal(held);
 }
 

@@ -1,19 +1,31 @@
 #include "script/values/code_page.h"
 
+#include <iconv.h>
+
 #include <cerrno>
 #include <cstdlib>
-#include <iconv.h>
+
+#include "base/file_handles.h"
 
 namespace vexa {
 namespace {
 
 constexpr const char* kDefaultCodePage = "WINDOWS-1252";
 
+struct IconvTraits {
+    using Handle = iconv_t;
+    static Handle none() { return reinterpret_cast<iconv_t>(-1); }
+    static int close(Handle descriptor) { return iconv_close(descriptor); }
+};
+// A conversion descriptor, closed when it goes.
+using Converter = UniqueHandle<IconvTraits>;
+
 // Converts with an iconv descriptor, replacing each byte that fails by '?'.
 std::string convert(const char* to, const char* from, std::string_view text, bool fromUtf8) {
     std::string out;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+    Converter converter(iconv_open(to, from));
+    if (!converter) return std::string(text);
+    iconv_t cd = converter.get();
     char* in = const_cast<char*>(text.data());
     size_t inLeft = text.size();
     char buffer[256];
@@ -32,15 +44,15 @@ std::string convert(const char* to, const char* from, std::string_view text, boo
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    iconv_close(cd);
     return out;
 }
 
 }  // namespace
 
 bool loadCodePage(const char* name, CodePage& out) {
-    iconv_t cd = iconv_open("UTF-16LE", name);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    Converter converter(iconv_open("UTF-16LE", name));
+    if (!converter) return false;
+    iconv_t cd = converter.get();
     CodePage page;
     page.name = name;
     // A lead byte is one that iconv reports as the start of an incomplete sequence.
@@ -58,7 +70,6 @@ bool loadCodePage(const char* name, CodePage& out) {
             page.hasLeadBytes = true;
         }
     }
-    iconv_close(cd);
     out = page;
     return true;
 }

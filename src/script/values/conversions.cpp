@@ -66,7 +66,7 @@ double numberOfString(ScriptEngine& engine, ScriptString* body, double fallback)
 ScriptValue callMethod(ScriptEngine& engine, ScriptObject* object, NameAtom* name) {
     ScriptValue method = getMember(engine, object, name, false);
     if (!method.isObject() || !method.asObject()->isCallable() || !engine.caller) return ScriptValue();
-    ObjectPin pin(object);
+    ObjectPin pin = ObjectPin::retain(object);
     return engine.caller->callFunction(engine, object, method, nullptr, 0);
 }
 
@@ -170,7 +170,7 @@ NameAtom* toAtom(ScriptEngine& engine, ScriptValue& value) {
             if (body) {
                 value.setNameCache(stringAtom(body, engine.atoms));
             } else {
-                AtomRef empty(internText(engine.atoms, std::string_view()));
+                AtomRef empty = AtomRef::adopt(internText(engine.atoms, std::string_view()));
                 value.setNameCache(empty);
             }
             return value.nameCache();
@@ -179,19 +179,19 @@ NameAtom* toAtom(ScriptEngine& engine, ScriptValue& value) {
             if (NameAtom* cached = value.nameCache()) return cached;
             double x = value.asNumber();
             if (isInt32Value(x)) {
-                AtomRef atom(internIndex(engine.atoms, static_cast<int32_t>(x)));
+                AtomRef atom = AtomRef::adopt(internIndex(engine.atoms, static_cast<int32_t>(x)));
                 value.setNameCache(atom);
             } else {
                 char text[kNumberTextCapacity];
                 size_t n = formatNumberTo(x, text);
-                AtomRef atom(internText(engine.atoms, std::string_view(text, n)));
+                AtomRef atom = AtomRef::adopt(internText(engine.atoms, std::string_view(text, n)));
                 value.setNameCache(atom);
             }
             return value.nameCache();
         }
         default: {
             value.setNameCache(nullptr);
-            AtomRef atom(internText(engine.atoms, convertToString(engine, value)));
+            AtomRef atom = AtomRef::adopt(internText(engine.atoms, convertToString(engine, value)));
             value.setNameCache(atom);
             return value.nameCache();
         }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/counted_ref.h"
+
 namespace vexa {
 
 struct AtomTable;
@@ -68,27 +70,8 @@ inline bool namesEqual(NameAtom* a, NameAtom* b, bool exact) {
     return a == b || (!exact && foldedAtom(a) == foldedAtom(b));
 }
 
-// Holds one reference to an atom.
-class AtomRef {
-public:
-    AtomRef() = default;
-    explicit AtomRef(NameAtom* adopted) : atom_(adopted) {}
-    AtomRef(const AtomRef& other) : atom_(other.atom_) { retainAtom(atom_); }
-    AtomRef(AtomRef&& other) noexcept : atom_(other.atom_) { other.atom_ = nullptr; }
-    AtomRef& operator=(AtomRef other) noexcept {
-        NameAtom* old = atom_;
-        atom_ = other.atom_;
-        other.atom_ = old;
-        return *this;
-    }
-    ~AtomRef() { releaseAtom(atom_); }
-    NameAtom* get() const { return atom_; }
-    operator NameAtom*() const { return atom_; }
-    NameAtom* operator->() const { return atom_; }
-
-private:
-    NameAtom* atom_ = nullptr;
-};
+// Holds one reference to an atom: AtomRef::adopt(internText(...)), AtomRef::retain(borrowed).
+using AtomRef = CountedRef<NameAtom, retainAtom, releaseAtom>;
 
 // The clip event handler names that handlerMask tracks, by event number (-1: none).
 int clipHandlerEvent(std::string_view name, bool& exact);

@@ -99,25 +99,26 @@ public:
     }
     static ScriptValue null() { return ScriptValue(ValueKind::Null); }
     static ScriptValue undefined() { return ScriptValue(); }
-    // Takes over the caller's reference (null is the empty string).
-    static ScriptValue adoptString(ScriptString* body) {
+    // String, object and clip values hold one reference: adopt takes over the caller's,
+    // retain takes a new one. A null string body is the empty string.
+    [[nodiscard]] static ScriptValue adoptString(ScriptString* body) {
         ScriptValue v(ValueKind::String);
         v.payload_.string = body;
         return v;
     }
-    static ScriptValue string(ScriptString* body) {
-        retainString(body);
+    [[nodiscard]] static ScriptValue retainString(ScriptString* body) {
+        vexa::retainString(body);
         return adoptString(body);
     }
     // A null object gives the null value.
-    static ScriptValue object(ScriptObject* object) {
+    [[nodiscard]] static ScriptValue retainObject(ScriptObject* object) {
         if (!object) return null();
         retainObjectScriptRef(object);
         ScriptValue v(ValueKind::Object);
         v.payload_.object = object;
         return v;
     }
-    static ScriptValue clip(ClipHandle* handle) {
+    [[nodiscard]] static ScriptValue retainClip(ClipHandle* handle) {
         if (!handle) return null();
         retainClipHandle(handle);
         ScriptValue v(ValueKind::MovieClip);
@@ -187,7 +188,7 @@ private:
         if (!ownsSomething()) return;
         retainAtom(nameCache());
         switch (kind()) {
-            case ValueKind::String: retainString(payload_.string); break;
+            case ValueKind::String: vexa::retainString(payload_.string); break;
             case ValueKind::Object: retainObjectScriptRef(payload_.object); break;
             case ValueKind::MovieClip: retainClipHandle(payload_.clip); break;
             default: break;

@@ -38,7 +38,7 @@ ScriptValue makeStringFromAtom(ScriptEngine& engine, NameAtom* atom) {
 ScriptValue toStringValue(ScriptEngine& engine, const ScriptValue& value) {
     if (value.isString()) {
         ScriptString* body = value.stringBody();
-        if (readsTheSame(body, makesLegacyStrings(engine), *engine.codePage)) return ScriptValue::string(body);
+        if (readsTheSame(body, makesLegacyStrings(engine), *engine.codePage)) return ScriptValue::retainString(body);
         return makeString(engine, narrowText(body));
     }
     if (value.isNumber()) {
