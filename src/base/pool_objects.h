@@ -33,14 +33,31 @@ bool whileMemoryLasts(Work&& work) noexcept {
 
 namespace pool_detail {
 
+// Aggregates are built member by member (not every compiler takes parentheses for
+// them yet); everything else with its constructor.
+template <class T, class... Args>
+constexpr bool kBraced = std::is_aggregate_v<T> && sizeof...(Args) > 0;
+
+template <class T, class... Args>
+constexpr bool nothrowPlaced() {
+    if constexpr (kBraced<T, Args...>) return noexcept(T{std::declval<Args>()...});
+    else return std::is_nothrow_constructible_v<T, Args...>;
+}
+
+template <class T, class... Args>
+T* placeNew(void* place, Args&&... args) noexcept(nothrowPlaced<T, Args...>()) {
+    if constexpr (kBraced<T, Args...>) return ::new (place) T{std::forward<Args>(args)...};
+    else return ::new (place) T(std::forward<Args>(args)...);
+}
+
 // Constructs in place; a constructor that runs out of memory gives null.
 template <class T, class... Args>
 T* construct(void* place, Args&&... args) noexcept {
-    if constexpr (std::is_nothrow_constructible_v<T, Args...>) {
-        return ::new (place) T(std::forward<Args>(args)...);
+    if constexpr (nothrowPlaced<T, Args...>()) {
+        return placeNew<T>(place, std::forward<Args>(args)...);
     } else {
         T* made = nullptr;
-        whileMemoryLasts([&] { made = ::new (place) T(std::forward<Args>(args)...); });
+        whileMemoryLasts([&] { made = placeNew<T>(place, std::forward<Args>(args)...); });
         return made;
     }
 }
