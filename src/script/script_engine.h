@@ -7,12 +7,29 @@
 
 #include "script/player_atoms.h"
 #include "script/script_hooks.h"
+#include "script/objects/script_object.h"
 #include "script/values/code_page.h"
 #include "script/values/name_atom.h"
 
 namespace vexa {
 
 struct ScriptObject;
+
+// The built-in objects every part of the engine reaches: the global object and the
+// prototypes of Object, Function and arrays. Permanent: they end with the engine.
+struct CoreObjects {
+    ScriptObject* global = nullptr;
+    ScriptObject* objectPrototype = nullptr;
+    ScriptObject* functionPrototype = nullptr;
+    ScriptObject* arrayPrototype = nullptr;
+};
+
+// One native class: the dispatcher that serves the methods bound under its number.
+struct NativeClass {
+    int32_t number = 0;
+    NativeFunction dispatch = nullptr;
+};
+constexpr int kMaxNativeClasses = 64;
 
 // Version facts of the code that runs now; the interpreter sets them for each block.
 struct RunningCode {
@@ -47,6 +64,10 @@ struct ScriptEngine {
     const CodePage* codePage;
     FunctionCaller* caller = nullptr;
     ClipBridge* clips = nullptr;
+    CoreObjects core;
+    // The native classes Kelnative and Kelconstructor bind by number (natives.h).
+    NativeClass nativeClasses[kMaxNativeClasses];
+    int nativeClassCount = 0;
 
     // Every live object, so that the engine can end them all.
     ScriptObject* firstObject = nullptr;

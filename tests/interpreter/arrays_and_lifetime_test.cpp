@@ -157,9 +157,9 @@ TEST_F(Arrays, ElementStoresMeetWatchersReadOnlySlotsAndInheritedAccessors) {
     });
     defineNative("getFive", [this](NativeCall& call) { call.result = makeString(engine, "from the getter"); });
     defineNative("setFive", [this](NativeCall& call) { setGlobal("seen", call.arg(0)); });
-    ScriptValue global = ScriptValue::retainObject(interpreter.core().global);
+    ScriptValue global = ScriptValue::retainObject(engine.core.global);
     AtomRef five = AtomRef::adopt(internText(engine.atoms, std::string("5")));
-    ASSERT_TRUE(addAccessor(engine, interpreter.core().arrayPrototype, five, member(global, "getFive"),
+    ASSERT_TRUE(addAccessor(engine, engine.core.arrayPrototype, five, member(global, "getFive"),
                             member(global, "setFive")));
     EXPECT_EQ(run(R"(
         push 3, 2, 1, 3 initArray storeRegister 1 pop

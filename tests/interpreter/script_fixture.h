@@ -117,7 +117,7 @@ protected:
     }
     void setGlobal(const std::string& name, const ScriptValue& value) {
         AtomRef atom = AtomRef::adopt(internText(engine.atoms, name));
-        setMember(engine, interpreter.core().global, atom, value);
+        setMember(engine, engine.core.global, atom, value);
     }
     ScriptValue member(const ScriptValue& object, const std::string& name) {
         AtomRef atom = AtomRef::adopt(internText(engine.atoms, name));

@@ -29,7 +29,7 @@ TEST_F(Variables, WritesLandOnTheTargetAndLocalsStayInTheirFunction) {
               "inside\n5\nundefined\n6\n7\n2\nundefined");
     EXPECT_EQ(text(member(clip, "x")), "6");
     EXPECT_EQ(text(member(clip, "fresh")), "7");
-    EXPECT_EQ(text(member(ScriptValue::retainObject(interpreter.core().global), "shared")), "2");
+    EXPECT_EQ(text(member(ScriptValue::retainObject(engine.core.global), "shared")), "2");
     // A block-level local is a variable of the target.
     EXPECT_EQ(run(R"(push "blockLocal", 3 defineLocal  push "declared" defineLocal2  push "declared" getVariable typeOf trace)"),
               "undefined");

@@ -175,7 +175,7 @@ TEST_F(ClipBridgeTest, TheAccessRuleRefusesOnceASecondDomainExists) {
         movie.showFrame();
     }
     EXPECT_EQ(start(movie), "own");
-    ScriptObject* list = member(player.scripts().interpreter.core().global, "list").asObject();
+    ScriptObject* list = member(player.scripts().engine.core.global, "list").asObject();
     ASSERT_NE(list, nullptr);
     clips.refused = {rootClip(), list};
     EXPECT_EQ(tick(), "own\n20");

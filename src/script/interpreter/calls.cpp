@@ -40,7 +40,7 @@ void ActionInterpreter::setLocal(ActionContext* context, NameAtom* name, const S
 }
 
 void ActionInterpreter::defineFunction(ActionContext* context, FunctionTemplate* function) {
-    ScriptObject* object = newScriptFunction(engine_, core_);
+    ScriptObject* object = newScriptFunction(engine_);
     if (!object) return;
     ScriptValue value = ScriptValue::retainObject(object);
     // A function whose body or scope cannot be had is not defined (the object goes with value).
@@ -66,7 +66,7 @@ void ActionInterpreter::defineFunction(ActionContext* context, FunctionTemplate*
 }
 
 ScriptValue ActionInterpreter::makeArguments(const std::vector<ScriptValue>& args, ScriptObject* callee) {
-    ScriptObject* array = newArray(engine_, core_);
+    ScriptObject* array = newArray(engine_);
     if (!array) return ScriptValue();
     ScriptValue value = ScriptValue::retainObject(array);
     for (const ScriptValue& arg : args) appendElement(engine_, array, arg);
@@ -165,7 +165,7 @@ ActionContext* ActionInterpreter::openCall(ScriptObject* function, FunctionBody*
         const ScriptValue* calling = caller ? caller->target : &body->definingTarget;
         context->target = calling;
         context->homeTarget = calling;
-        context->scope[context->scopeCount++].object = ScriptValue::retainObject(core_.global);
+        context->scope[context->scopeCount++].object = ScriptValue::retainObject(engine_.core.global);
         if (!calling->isUndefined()) context->scope[context->scopeCount++].object = *calling;
     }
     context->scope[context->scopeCount++].kind = kScopeActivation;
@@ -205,7 +205,7 @@ void ActionInterpreter::preloadRegisters(ActionContext* context, uint16_t flags,
             preload(parent ? objectValue(engine_, parent) : ScriptValue());
         }
     }
-    if (flags & kFunctionPreloadGlobal) preload(ScriptValue::retainObject(core_.global));
+    if (flags & kFunctionPreloadGlobal) preload(ScriptValue::retainObject(engine_.core.global));
 }
 
 ActionContext* ActionInterpreter::enterLightCall(ScriptObject* function, FunctionBody* body, uint32_t argCount,
@@ -251,7 +251,7 @@ ActionContext* ActionInterpreter::enterLightCall(ScriptObject* function, Functio
             if (next < count) registers[next] = thisValue;
             ++next;
         }
-        if ((t->flags & kFunctionPreloadGlobal) && next < count) registers[next] = ScriptValue::retainObject(core_.global);
+        if ((t->flags & kFunctionPreloadGlobal) && next < count) registers[next] = ScriptValue::retainObject(engine_.core.global);
         const uint32_t parameters = static_cast<uint32_t>(t->parameters.size());
         for (uint32_t i = 0; i < parameters && i < argCount; ++i) {
             uint8_t reg = t->parameters[i].reg;

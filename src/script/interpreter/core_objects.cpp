@@ -23,9 +23,9 @@ void setProto(ScriptEngine& engine, ScriptObject* object, ScriptObject* proto) {
 }
 
 // The prototype of a global constructor, for wrappers of primitives.
-ScriptObject* globalPrototype(ScriptEngine& engine, const CoreObjects& core, const char* constructorName) {
+ScriptObject* globalPrototype(ScriptEngine& engine, const char* constructorName) {
     AtomRef name = AtomRef::adopt(internText(engine.atoms, constructorName));
-    ScriptObject* constructor = referencedObject(engine, getMember(engine, core.global, name, false));
+    ScriptObject* constructor = referencedObject(engine, getMember(engine, engine.core.global, name, false));
     if (!constructor) return nullptr;
     ScriptValue proto = getMember(engine, constructor, engine.names.prototype, false);
     return proto.isObject() ? proto.asObject() : nullptr;
@@ -33,7 +33,8 @@ ScriptObject* globalPrototype(ScriptEngine& engine, const CoreObjects& core, con
 
 }  // namespace
 
-void makeCoreObjects(ScriptEngine& engine, CoreObjects& core) {
+void makeCoreObjects(ScriptEngine& engine) {
+    CoreObjects& core = engine.core;
     core.objectPrototype = permanentObject(engine);
     core.functionPrototype = permanentObject(engine);
     core.arrayPrototype = permanentObject(engine);
@@ -43,17 +44,17 @@ void makeCoreObjects(ScriptEngine& engine, CoreObjects& core) {
     setProto(engine, core.global, core.objectPrototype);
 }
 
-ScriptObject* newPlainObject(ScriptEngine& engine, const CoreObjects& core) {
+ScriptObject* newPlainObject(ScriptEngine& engine) {
     ScriptObject* object = newObject(engine);
-    setProto(engine, object, core.objectPrototype);
+    setProto(engine, object, engine.core.objectPrototype);
     return object;
 }
 
-ScriptObject* newArray(ScriptEngine& engine, const CoreObjects& core) {
+ScriptObject* newArray(ScriptEngine& engine) {
     ScriptObject* array = newObject(engine);
     if (!array) return nullptr;
     array->classKind = kClassArray;
-    setProto(engine, array, core.arrayPrototype);
+    setProto(engine, array, engine.core.arrayPrototype);
     setMember(engine, array, engine.names.length, ScriptValue::number(0), kHiddenProtected);
     return array;
 }
@@ -67,11 +68,11 @@ void appendElement(ScriptEngine& engine, ScriptObject* array, const ScriptValue&
     setMember(engine, array, index, value);
 }
 
-ScriptObject* newScriptFunction(ScriptEngine& engine, const CoreObjects& core) {
+ScriptObject* newScriptFunction(ScriptEngine& engine) {
     ScriptObject* function = newFunctionObject(engine);
     if (!function) return nullptr;
-    setProto(engine, function, core.functionPrototype);
-    ScriptObject* prototype = newPlainObject(engine, core);
+    setProto(engine, function, engine.core.functionPrototype);
+    ScriptObject* prototype = newPlainObject(engine);
     if (prototype) {
         ScriptValue prototypeValue = ScriptValue::retainObject(prototype);
         setMember(engine, function, engine.names.prototype, prototypeValue, kHiddenProtected);
@@ -80,7 +81,7 @@ ScriptObject* newScriptFunction(ScriptEngine& engine, const CoreObjects& core) {
     return function;
 }
 
-ScriptObject* toObject(ScriptEngine& engine, const CoreObjects& core, const ScriptValue& value) {
+ScriptObject* toObject(ScriptEngine& engine, const ScriptValue& value) {
     const char* constructorName = nullptr;
     uint32_t classKind = kClassPlain;
     switch (value.kind()) {
@@ -104,7 +105,7 @@ ScriptObject* toObject(ScriptEngine& engine, const CoreObjects& core, const Scri
     if (!wrapper) return nullptr;
     wrapper->classKind = classKind;
     wrapper->primitive = value;
-    setProto(engine, wrapper, globalPrototype(engine, core, constructorName));
+    setProto(engine, wrapper, globalPrototype(engine, constructorName));
     return wrapper;
 }
 

@@ -1,7 +1,7 @@
-// The few built-in objects the opcodes need before the built-in library exists: the
-// global object, Object.prototype, Function.prototype and the Array prototype, with
-// makers for plain objects, arrays, functions and wrapped primitives. The built-in
-// library replaces and extends these.
+// The few built-in objects the opcodes need before the built-in library exists (the
+// global object, Object.prototype, Function.prototype and the Array prototype, kept in
+// the engine), with makers for plain objects, arrays, functions and wrapped primitives.
+// The built-in library extends these.
 #pragma once
 
 #include <cstdint>
@@ -17,28 +17,21 @@ struct ScriptObject;
 constexpr uint32_t kClassActivation = 0x10001;  // local variables of a running block or call
 constexpr uint32_t kClassSuper = 0x10002;       // the `super` of a call; primitive holds `this`
 
-struct CoreObjects {
-    ScriptObject* global = nullptr;
-    ScriptObject* objectPrototype = nullptr;
-    ScriptObject* functionPrototype = nullptr;
-    ScriptObject* arrayPrototype = nullptr;
-};
-
-// Makes the objects (permanent: they end with the engine).
-void makeCoreObjects(ScriptEngine& engine, CoreObjects& core);
+// Makes the engine's core objects (permanent: they end with the engine).
+void makeCoreObjects(ScriptEngine& engine);
 
 // A plain object whose __proto__ is Object.prototype.
-ScriptObject* newPlainObject(ScriptEngine& engine, const CoreObjects& core);
+ScriptObject* newPlainObject(ScriptEngine& engine);
 // An empty array (length 0).
-ScriptObject* newArray(ScriptEngine& engine, const CoreObjects& core);
+ScriptObject* newArray(ScriptEngine& engine);
 // Appends a value at the array's length.
 void appendElement(ScriptEngine& engine, ScriptObject* array, const ScriptValue& value);
 // A function object with its prototype object: __proto__ Function.prototype, and the
 // prototype's __proto__ Object.prototype, linked by prototype and constructor.
-ScriptObject* newScriptFunction(ScriptEngine& engine, const CoreObjects& core);
+ScriptObject* newScriptFunction(ScriptEngine& engine);
 // The object a value stands for: itself, the clip it refers to, or a new wrapper of a
 // number, boolean or string. Null for null and undefined (and a clip that is gone).
-ScriptObject* toObject(ScriptEngine& engine, const CoreObjects& core, const ScriptValue& value);
+ScriptObject* toObject(ScriptEngine& engine, const ScriptValue& value);
 // A value that refers to an object: a movie-clip value for a clip's object.
 ScriptValue objectValue(ScriptEngine& engine, ScriptObject* object);
 

@@ -124,7 +124,7 @@ const Insn* ActionInterpreter::enterTry(ActionContext* context, const Insn* at) 
 const Insn* ActionInterpreter::enterWith(ActionContext* context, const Insn* at) {
     const WithInfo& info = context->code->withs[at->u.index];
     ScriptValue value = stack_.pop();
-    ScriptObject* object = toObject(engine_, core_, value);
+    ScriptObject* object = toObject(engine_, value);
     ScriptValue held = object ? objectValue(engine_, object) : ScriptValue();
     if (!object || context->chainLength() >= kMaxScopeEntries) {
         return context->code->insns.data() + info.endIndex;  // the whole block is skipped

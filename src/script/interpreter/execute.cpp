@@ -273,7 +273,7 @@ op_getMember:
         if (receiver.isObject()) {
             object = receiver.asObject();
         } else {
-            object = toObject(engine, core_, receiver);
+            object = toObject(engine, receiver);
             if (!object) {
                 stack.push(ScriptValue());
                 break;

@@ -87,7 +87,7 @@ const Insn* ActionInterpreter::invokeCall(ActionContext* ctx, const Insn* next, 
         function = getVariable(ctx, name, &foundIn);
     } else {
         // The receiver value keeps an object alive; a wrapper of a primitive is held here.
-        object = receiverValue.isObject() ? receiverValue.asObject() : toObject(engine, core_, receiverValue);
+        object = receiverValue.isObject() ? receiverValue.asObject() : toObject(engine, receiverValue);
         if (!object) {
             dropArguments();
             stack.push(ScriptValue());
@@ -245,7 +245,7 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
         case opDelete: {
             ScriptValue name = stack.pop();
             ScriptValue receiverValue = stack.pop();
-            ScriptObject* object = toObject(engine, core_, receiverValue);
+            ScriptObject* object = toObject(engine, receiverValue);
             ScriptValue held = object ? ScriptValue::retainObject(object) : ScriptValue();
             NameAtom* atom = object ? memberName(name) : nullptr;
             stack.pushBoolean(object && atom && deleteMember(engine, object, atom));
@@ -261,7 +261,7 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
         case opInitArray: {
             uint32_t n = popCount(engine, stack);
             // An array or object that cannot be made is undefined.
-            ScriptObject* array = newArray(engine, core_);
+            ScriptObject* array = newArray(engine);
             ScriptValue held = array ? ScriptValue::retainObject(array) : ScriptValue();
             for (uint32_t i = 0; i < n; ++i) {
                 ScriptValue element = stack.pop();
@@ -273,7 +273,7 @@ const Insn* ActionInterpreter::generalOpcode(ActionContext* ctx, const Insn* in)
         case opInitObject: {
             double n = number(stack.pop());
             uint32_t pairs = n > 0 ? static_cast<uint32_t>(std::fmin(n, stack.available() / 2)) : 0;
-            ScriptObject* object = newPlainObject(engine, core_);
+            ScriptObject* object = newPlainObject(engine);
             ScriptValue held = object ? ScriptValue::retainObject(object) : ScriptValue();
             for (uint32_t i = 0; i < pairs; ++i) {
                 ScriptValue value = stack.pop();

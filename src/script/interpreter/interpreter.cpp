@@ -13,7 +13,7 @@ constexpr uint32_t kMaxNesting = 255;
 }  // namespace
 
 ActionInterpreter::ActionInterpreter(ScriptEngine& engine) : engine_(engine) {
-    makeCoreObjects(engine_, core_);
+    makeCoreObjects(engine_);
     engine_.caller = this;
 }
 
@@ -145,7 +145,7 @@ void ActionInterpreter::runBlock(CompiledCode* code, ActionMovie* movie, const S
     context->target = &context->ownHome;
     context->homeTarget = &context->ownHome;
     // The scope chain of block-level code: _global, the clip, the activation with `this`.
-    context->scope[context->scopeCount++].object = ScriptValue::retainObject(core_.global);
+    context->scope[context->scopeCount++].object = ScriptValue::retainObject(engine_.core.global);
     if (!target.isUndefined()) context->scope[context->scopeCount++].object = target;
     context->scope[context->scopeCount++].kind = kScopeActivation;
     context->registers = globalRegisters_;

@@ -43,7 +43,6 @@ public:
     ActionInterpreter& operator=(const ActionInterpreter&) = delete;
 
     ScriptEngine& engine() { return engine_; }
-    const CoreObjects& core() const { return core_; }
 
     ScriptBridges bridges;
     // The host's clocks, random seed and slow-script answer; without one a clock that
@@ -215,7 +214,6 @@ private:
     const Insn* completeReturn(ScriptValue value, uint32_t entryDepth);
 
     ScriptEngine& engine_;
-    CoreObjects core_;
     ValueStack stack_;
     RegisterStack registerStack_;
     ScriptValue globalRegisters_[kGlobalRegisterCount];

@@ -93,7 +93,7 @@ uint32_t ActionInterpreter::scopeList(ActionContext* context, ScriptObject** out
     uint32_t total = context->chainLength();
     if (total == 0) {
         out[0] = targetObject(context);
-        out[1] = core_.global;
+        out[1] = engine_.core.global;
         return 2;
     }
     for (uint32_t p = 0; p < total; ++p) out[p] = entryObject(context, total - 1 - p);
@@ -262,7 +262,7 @@ ScriptObject* ActionInterpreter::resolvePath(ActionContext* context, ScriptObjec
         at = end + 1;
         if (segment.empty()) continue;
         if (segment == "_global" && context->codeVersion >= 6) {
-            current = core_.global;
+            current = engine_.core.global;
             continue;
         }
         AtomRef name = AtomRef::adopt(internText(engine_.atoms, segment));
