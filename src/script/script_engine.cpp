@@ -7,6 +7,7 @@ namespace vexa {
 ScriptEngine::ScriptEngine() : codePage(&systemCodePage()) { internPlayerAtoms(atoms, names); }
 
 ScriptEngine::~ScriptEngine() {
+    classRegistry.clear();
     destroyAllObjects(*this);
     names = PlayerAtoms();
 }

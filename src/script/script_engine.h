@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/pool_containers.h"
 #include "script/player_atoms.h"
 #include "script/script_hooks.h"
 #include "script/objects/script_object.h"
@@ -30,6 +31,13 @@ struct NativeClass {
     NativeFunction dispatch = nullptr;
 };
 constexpr int kMaxNativeClasses = 64;
+
+// A link that Object.registerClass made from an exported symbol name to a constructor
+// (builtins/class_registry.h).
+struct ClassRegistration {
+    AtomRef name;
+    ScriptValue constructor;
+};
 
 // Version facts of the code that runs now; the interpreter sets them for each block.
 struct RunningCode {
@@ -68,6 +76,8 @@ struct ScriptEngine {
     // The native classes Kelnative and Kelconstructor bind by number (natives.h).
     NativeClass nativeClasses[kMaxNativeClasses];
     int nativeClassCount = 0;
+    // Symbol names linked to constructors; emptied before the objects end.
+    PoolVector<ClassRegistration> classRegistry;
 
     // Every live object, so that the engine can end them all.
     ScriptObject* firstObject = nullptr;

@@ -1,6 +1,7 @@
-// The two narrow interfaces through which values and objects reach the rest of the
-// engine: calling script functions (the interpreter implements it) and the clip side of
-// objects (clip properties and target paths implement it).
+// The two narrow interfaces through which values, objects and natives reach the rest of
+// the engine: calling script functions and drawing from the player's random generator
+// (the interpreter implements it), and the clip side of objects (clip properties and
+// target paths implement it).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ public:
     // undefined when function is not callable or the call cannot run.
     virtual ScriptValue callFunction(ScriptEngine& engine, ScriptObject* thisObject, const ScriptValue& function,
                                      const ScriptValue* args, uint32_t argCount) = 0;
+    // The next 31-bit output of the generator that opRandomNumber draws from (a caller
+    // without one always draws 0).
+    virtual uint32_t nextRandom() { return 0; }
 };
 
 // What objects need from clips. Each operation has the behaviour of an engine without

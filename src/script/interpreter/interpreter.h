@@ -80,7 +80,7 @@ public:
     }
 
     // The generator of opRandomNumber and Math.random: the next 31-bit output.
-    uint32_t nextRandom();
+    uint32_t nextRandom() override;
     // Open contexts (running blocks and calls).
     uint32_t openContexts() const { return depth_; }
 

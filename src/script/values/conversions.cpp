@@ -41,16 +41,9 @@ double numberOfText(const RunningCode& running, const Unit* text, size_t n, doub
     double value = 0;
     bool strict = !running.legacyNumericMode;
     if (running.active && running.codeVersion <= 5) return decimalOf(text, n, strict, value) ? value : fallback;
-    size_t s = (n > 0 && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
     int32_t integer = 0;
-    if (n >= s + 2 && text[s] == '0' && (text[s + 1] == 'x' || text[s + 1] == 'X')) {
-        return integerOf(text + 2, n - 2, 16, integer) ? integer : kNaN;
-    }
-    if (n > s && text[s] == '0') {
-        size_t i = s + 1;
-        while (i < n && text[i] >= '0' && text[i] <= '7') ++i;
-        if (i == n) return integerOf(text, n, 8, integer) ? integer : kNaN;
-    }
+    if (hasHexPrefix(text, n)) return integerOf(text + 2, n - 2, 16, integer) ? integer : kNaN;
+    if (isOctalText(text, n)) return integerOf(text, n, 8, integer) ? integer : kNaN;
     return decimalOf(text, n, strict, value) ? value : fallback;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace vexa {
 namespace {
@@ -109,31 +110,58 @@ bool parseDecimalText(const Unit* text, size_t count, bool strict, double& value
     return true;
 }
 
+// Skips blanks and one sign from i on; true when the sign is a minus.
+template <typename Unit>
+bool skipBlanksAndSign(const Unit* text, size_t count, size_t& i) {
+    while (i < count && isBlank(static_cast<unsigned>(text[i]))) ++i;
+    if (i < count && (text[i] == '+' || text[i] == '-')) return text[i++] == '-';
+    return false;
+}
+
+// Accumulates the digits below the radix from i on (value x radix + digit in the
+// accumulator's arithmetic); gives how many it took.
+template <typename Unit, typename Number>
+size_t accumulateDigits(const Unit* text, size_t count, size_t& i, int radix, Number& accumulated) {
+    size_t taken = 0;
+    while (i < count) {
+        int digit = digitValue(static_cast<unsigned>(text[i]));
+        if (digit >= radix) break;
+        accumulated = accumulated * static_cast<Number>(radix) + static_cast<Number>(digit);
+        ++taken;
+        ++i;
+    }
+    return taken;
+}
+
 template <typename Unit>
 bool parseIntegerText(const Unit* text, size_t count, int radix, bool strict, int32_t& value) {
     value = 0;
     if (radix < 2 || radix > 36) return false;
     size_t i = 0;
-    while (i < count && isBlank(static_cast<unsigned>(text[i]))) ++i;
-    bool negative = false;
-    if (i < count && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    bool negative = skipBlanksAndSign(text, count, i);
     if (i == count) return false;
     uint32_t accumulated = 0;
-    size_t taken = 0;
-    while (i < count) {
-        int digit = digitValue(static_cast<unsigned>(text[i]));
-        if (digit >= radix) break;
-        accumulated = accumulated * static_cast<uint32_t>(radix) + static_cast<uint32_t>(digit);
-        ++taken;
-        ++i;
-    }
+    size_t taken = accumulateDigits(text, count, i, radix, accumulated);
     if (i != count && (strict || taken == 0)) return false;
     if (negative) accumulated = 0u - accumulated;
     value = static_cast<int32_t>(accumulated);
     return true;
+}
+
+template <typename Unit>
+double parseLeadingIntegerText(const Unit* text, size_t count, int32_t radix, bool radixGiven) {
+    size_t i = 0;
+    if (hasHexPrefix(text, count)) {
+        i = 2;
+        if (!radixGiven) radix = 16;
+    } else if (!radixGiven) {
+        radix = isOctalText(text, count) ? 8 : 10;
+    }
+    if (radix < 2 || radix > 36) return std::numeric_limits<double>::quiet_NaN();
+    bool negative = skipBlanksAndSign(text, count, i);
+    double accumulated = 0;
+    if (accumulateDigits(text, count, i, radix, accumulated) == 0) return std::numeric_limits<double>::quiet_NaN();
+    return negative ? -accumulated : accumulated;
 }
 
 }  // namespace
@@ -280,6 +308,14 @@ bool parseInteger(std::string_view text, int radix, bool strict, int32_t& value)
 
 bool parseIntegerUnits(const uint16_t* units, size_t count, int radix, bool strict, int32_t& value) {
     return parseIntegerText(units, count, radix, strict, value);
+}
+
+double parseLeadingInteger(std::string_view text, int32_t radix, bool radixGiven) {
+    return parseLeadingIntegerText(text.data(), text.size(), radix, radixGiven);
+}
+
+double parseLeadingIntegerUnits(const uint16_t* units, size_t count, int32_t radix, bool radixGiven) {
+    return parseLeadingIntegerText(units, count, radix, radixGiven);
 }
 
 int32_t toInt32(double x) {

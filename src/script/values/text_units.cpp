@@ -1,9 +1,8 @@
 #include "script/values/text_units.h"
 
 namespace vexa {
-namespace {
 
-size_t sequenceLength(unsigned char lead) {
+size_t utf8SequenceLength(unsigned char lead) {
     if (lead < 0xC0) return 1;
     if (lead < 0xE0) return 2;
     if (lead < 0xF0) return 3;
@@ -12,8 +11,6 @@ size_t sequenceLength(unsigned char lead) {
     return 6;
 }
 
-}  // namespace
-
 size_t decodeUtf8(std::string_view text, uint16_t* out) {
     size_t written = 0;
     size_t i = 0;
@@ -21,7 +18,7 @@ size_t decodeUtf8(std::string_view text, uint16_t* out) {
     while (i < n) {
         auto lead = static_cast<unsigned char>(text[i]);
         if (lead == 0) break;
-        size_t length = sequenceLength(lead);
+        size_t length = utf8SequenceLength(lead);
         if (length == 1) {
             out[written++] = lead;
             ++i;
@@ -89,7 +86,7 @@ size_t encodeCodePage(const uint16_t* units, size_t count, char* out) {
 size_t utf8CharacterCount(std::string_view text) {
     size_t count = 0;
     for (size_t i = 0; i < text.size();) {
-        i += sequenceLength(static_cast<unsigned char>(text[i]));
+        i += utf8SequenceLength(static_cast<unsigned char>(text[i]));
         ++count;
     }
     return count;

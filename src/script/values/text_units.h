@@ -10,6 +10,10 @@
 
 namespace vexa {
 
+// The length of the UTF-8 sequence a byte leads: 00-BF 1, C0-DF 2, E0-EF 3, F0-F7 4,
+// F8-FB 5, FC-FF 6.
+size_t utf8SequenceLength(unsigned char lead);
+
 // UTF-8 to units. The sequence length comes from the lead byte (00-BF: 1, C0-DF: 2,
 // E0-EF: 3, F0-F7: 4, F8-FB: 5, FC-FF: 6); only 1- to 3-byte sequences give a unit, a
 // stray continuation byte is a unit of its own, and a sequence cut off by the end of the

@@ -1,0 +1,32 @@
+// The native classes of the core library and their dispatchers, by class number: the
+// global functions (100), Object and Function (101), Number (106), Boolean (107), and
+// Math with isNaN and isFinite (200). The library binds each method as a function object
+// whose nativeData is the method number the dispatcher switches on.
+#pragma once
+
+#include <cstdint>
+
+#include "script/native_call.h"
+
+namespace vexa {
+
+constexpr int32_t kGlobalFunctionsClass = 100;
+constexpr int32_t kObjectClass = 101;
+constexpr int32_t kNumberClass = 106;
+constexpr int32_t kBooleanClass = 107;
+constexpr int32_t kMathClass = 200;
+
+// escape 0, unescape 1, parseInt 2, parseFloat 3, trace 4.
+void globalFunctionNatives(NativeCall& call);
+// watch 0, unwatch 1, addProperty 2, valueOf 3, toString 4, hasOwnProperty 5,
+// isPrototypeOf 6, isPropertyEnumerable 7, registerClass 8, the Object and Function
+// constructor 9, call 10, apply 11, broadcastMessage 12.
+void objectNatives(NativeCall& call);
+// valueOf 0, toString 1, the constructor 2.
+void numberNatives(NativeCall& call);
+void booleanNatives(NativeCall& call);
+// abs 0, min 1, max 2, sin 3, cos 4, atan2 5, tan 6, exp 7, log 8, sqrt 9, round 10,
+// random 11, floor 12, ceil 13, atan 14, asin 15, acos 16, pow 17, isNaN 18, isFinite 19.
+void mathNatives(NativeCall& call);
+
+}  // namespace vexa

@@ -1,0 +1,16 @@
+#include "script/builtins/core_natives.h"
+
+#include "script/builtins/core_classes.h"
+#include "script/builtins/native_classes.h"
+
+namespace vexa {
+
+void registerCoreNatives(ScriptEngine& engine) {
+    registerNativeClass(engine, kGlobalFunctionsClass, &globalFunctionNatives);
+    registerNativeClass(engine, kObjectClass, &objectNatives);
+    registerNativeClass(engine, kNumberClass, &numberNatives);
+    registerNativeClass(engine, kBooleanClass, &booleanNatives);
+    registerNativeClass(engine, kMathClass, &mathNatives);
+}
+
+}  // namespace vexa

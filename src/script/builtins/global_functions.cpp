@@ -1,0 +1,135 @@
+// The global functions of class 100: escape, unescape, parseInt, parseFloat and trace.
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "script/builtins/core_classes.h"
+#include "script/builtins/native_helpers.h"
+#include "script/script_engine.h"
+#include "script/values/code_page.h"
+#include "script/values/conversions.h"
+#include "script/values/number_text.h"
+#include "script/values/text_units.h"
+
+namespace vexa {
+namespace {
+
+enum GlobalFunction : uint32_t { kEscape = 0, kUnescape = 1, kParseInt = 2, kParseFloat = 3, kTrace = 4 };
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// System.useCodepage: escape and unescape take text outside the movie as code-page text.
+// Later: the switch of the System object; until it exists it is off.
+bool useCodepage(ScriptEngine&) { return false; }
+
+bool keptByEscape(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string escapeText(std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (keptByEscape(byte)) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}
+
+// A bad first digit drops the "%" with one following character, a bad second digit with
+// two; with utf8 a lead byte's whole sequence is copied as it is.
+std::string unescapeText(std::string_view text, bool utf8) {
+    std::string out;
+    out.reserve(text.size());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '%') {
+            int high = i + 1 < n ? hexDigit(text[i + 1]) : -1;
+            int low = high >= 0 && i + 2 < n ? hexDigit(text[i + 2]) : -1;
+            if (high >= 0 && low >= 0) out += static_cast<char>(high * 16 + low);
+            i += high < 0 ? 2 : 3;
+            continue;
+        }
+        size_t length = utf8 ? utf8SequenceLength(byte) : 1;
+        if (length > n - i) length = n - i;
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+// Reads the text of a value: a string's own units where they read as its narrow form
+// does, else the narrow form.
+template <typename Narrow, typename Units>
+double readText(ScriptEngine& engine, const ScriptValue& value, Narrow readNarrow, Units readUnits) {
+    if (!value.isString()) return readNarrow(convertToString(engine, value));
+    ScriptString* body = value.stringBody();
+    if (body && (!body->legacy || body->bytesOnly)) return readUnits(body->units(), body->length);
+    return readNarrow(narrowText(body));
+}
+
+}  // namespace
+
+void globalFunctionNatives(NativeCall& call) {
+    if (call.argCount < 1) return;
+    ScriptEngine& engine = call.engine;
+    const ScriptValue& text = call.args[0];
+    const bool utf8 = engine.running.codeVersion >= 6;  // narrow text is UTF-8 for this code
+    switch (call.method) {
+        case kEscape: {
+            std::string narrow = convertToString(engine, text);
+            if (utf8 && useCodepage(engine)) narrow = utf8ToCodePage(*engine.codePage, narrow);
+            setStringResult(call, escapeText(narrow));
+            break;
+        }
+        case kUnescape: {
+            std::string narrow = unescapeText(convertToString(engine, text), utf8);
+            if (utf8 && useCodepage(engine)) narrow = codePageToUtf8(*engine.codePage, narrow);
+            setStringResult(call, narrow);
+            break;
+        }
+        case kParseInt: {
+            const bool radixGiven = call.argCount >= 2;
+            const int32_t radix = radixGiven ? toInt32(numberArgument(call, 1)) : 0;
+            double value = readText(
+                engine, text, [&](std::string_view t) { return parseLeadingInteger(t, radix, radixGiven); },
+                [&](const uint16_t* units, size_t n) { return parseLeadingIntegerUnits(units, n, radix, radixGiven); });
+            call.result = ScriptValue::number(value);
+            break;
+        }
+        case kParseFloat: {
+            double value = readText(
+                engine, text,
+                [](std::string_view t) {
+                    double v = 0;
+                    return parseDecimal(t, false, v) ? v : kNaN;
+                },
+                [](const uint16_t* units, size_t n) {
+                    double v = 0;
+                    return parseDecimalUnits(units, n, false, v) ? v : kNaN;
+                });
+            call.result = ScriptValue::number(value);
+            break;
+        }
+        case kTrace:  // the interpreter's trace opcode prints; the function has no effect
+        default: break;
+    }
+}
+
+}  // namespace vexa

@@ -1,0 +1,47 @@
+// Bad input to the core natives: no `this`, too few arguments and unknown method numbers
+// give undefined and make nothing.
+#include "builtins/builtins_fixture.h"
+#include "script/builtins/core_classes.h"
+
+namespace vexa::test {
+namespace {
+
+class BadInput : public BuiltinsTest {
+protected:
+    // Calls a method of a class with `this` undefined and the arguments given.
+    ScriptValue callAlone(int32_t classNumber, uint32_t method, const std::vector<ScriptValue>& args = {}) {
+        ScriptValue function = nativeFunction(engine, classNumber, method);
+        return interpreter.callFunction(nullptr, function, args.data(), static_cast<uint32_t>(args.size()), false);
+    }
+};
+
+TEST_F(BadInput, NoThisAndNoArgumentsGiveUndefinedAndMakeNothing) {
+    // The constructors are the methods that answer without `this` and arguments.
+    const std::pair<int32_t, uint32_t> classes[] = {
+        {kGlobalFunctionsClass, 5}, {kObjectClass, 13}, {kNumberClass, 3}, {kBooleanClass, 3}};
+    for (const auto& [classNumber, methods] : classes) {
+        for (uint32_t method = 0; method < methods; ++method) {
+            if ((classNumber == kObjectClass && method == 9) || (classNumber == kNumberClass && method == 2)) continue;
+            ScriptValue function = nativeFunction(engine, classNumber, method);
+            const uint32_t objects = engine.objectCount;
+            ScriptValue result = interpreter.callFunction(nullptr, function, nullptr, 0, false);
+            EXPECT_TRUE(result.isUndefined()) << classNumber << " " << method;
+            EXPECT_EQ(engine.objectCount, objects) << classNumber << " " << method;
+        }
+    }
+    EXPECT_TRUE(callAlone(kObjectClass, 9).isObject());
+    EXPECT_EQ(text(callAlone(kNumberClass, 2)), "0");
+}
+
+TEST_F(BadInput, UnknownMethodNumbersGiveUndefined) {
+    const std::vector<ScriptValue> args = {ScriptValue::number(1), ScriptValue::number(2), ScriptValue::number(3)};
+    for (int32_t classNumber : {kGlobalFunctionsClass, kObjectClass, kNumberClass, kBooleanClass, kMathClass}) {
+        for (uint32_t method : {20u, 99u, 0xFFFFFFFFu}) {
+            EXPECT_TRUE(callAlone(classNumber, method, args).isUndefined()) << classNumber << " " << method;
+        }
+    }
+    EXPECT_TRUE(nativeFunction(engine, 1021, 0).isUndefined());  // no class has the number
+}
+
+}  // namespace
+}  // namespace vexa::test
