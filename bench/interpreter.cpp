@@ -1,4 +1,4 @@
-// The action interpreter on six programs, assembled the way a compiler of the script
+// The action interpreter on eight programs (two of them calling natives), assembled the way a compiler of the script
 // language emits them (locals in registers through opDefineFunction2, names in a
 // constant pool), run by a Player with its clip bridge installed: the program is frame
 // 1's action block of a built movie, so its functions live on the root clip and capture
@@ -15,6 +15,8 @@
 
 #include "movie/work_queues.h"
 #include "player/player.h"
+#include "player/player_scripts.h"
+#include "support/native_bindings.h"
 #include "support/movie_builder.h"
 #include "support/timeline_tags.h"
 #include "tools/action_assembler.h"
@@ -25,9 +27,42 @@ namespace {
 // Each program defines a function "main" and the block calls it and traces the result.
 struct Program {
     const char* name;
-    const char* source;
+    std::string source;
     const char* result;
 };
+
+// A main that sums a term over i from 0 to 999999 (i in register 2, the sum in register
+// 1): the term is assembler text that leaves one number on the stack.
+std::string summingLoop(const char* pool, const char* term) {
+    return std::string("constantPool ") + pool + R"(
+        defineFunction2 "main" () registers=3 flags=suppressThis|suppressArguments|suppressSuper {
+          push 0
+          storeRegister 1
+          pop
+          push 0
+          storeRegister 2
+          pop
+        test:
+          push r:2, 1000000
+          less2
+          not
+          if done
+          push r:1
+          )" + term + R"(
+          add2
+          storeRegister 1
+          pop
+          push r:2
+          increment
+          storeRegister 2
+          pop
+          jump test
+        done:
+          push r:1
+          return
+        }
+    )";
+}
 
 const Program kPrograms[] = {
     {"fib27", R"(
@@ -242,6 +277,20 @@ const Program kPrograms[] = {
         }
     )",
      "3000000"},
+    {"mathFloor", summingLoop(R"("main", "Math", "floor")", R"(
+          push r:2, 3
+          divide
+          push 1, c:1
+          getVariable
+          push c:2
+          callMethod
+        )"),
+     "166666166667"},
+    {"parseInt", summingLoop(R"("main", "parseInt", "12345")", R"(
+          push c:2, 1, c:1
+          callFunction
+        )"),
+     "12345000000"},
 };
 
 class TracingPlayer final : public Player {
@@ -280,6 +329,9 @@ void runProgram(benchmark::State& state, const Program& program) {
     movie.showFrame();
     std::vector<uint8_t> bytes = movie.build();
     TracingPlayer player;
+    // Later: the built-in library binds these names at start-up; until then the bench binds
+    // the core natives as the library will.
+    test::bindCoreLibrary(player.scripts().engine);
     MovieStream& root = player.rootMovie();
     root.pushBytes(bytes.data(), bytes.size());
     root.processArrived();

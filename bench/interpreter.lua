@@ -51,6 +51,18 @@ programs[#programs + 1] = {"methods", function()
   return s
 end}
 
+programs[#programs + 1] = {"mathFloor", function()
+  local s = 0
+  for i = 0, 999999 do s = s + math.floor(i / 3) end
+  return s
+end}
+
+programs[#programs + 1] = {"parseInt", function()
+  local s = 0
+  for i = 0, 999999 do s = s + tonumber("12345") end
+  return s
+end}
+
 for _, program in ipairs(programs) do
   local name, body = program[1], program[2]
   if only and name ~= only then goto continue end

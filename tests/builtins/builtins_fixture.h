@@ -10,11 +10,6 @@
 
 namespace vexa::test {
 
-class BuiltinsTest : public ScriptTest {
-protected:
-    BuiltinsTest() { bindCoreLibrary(engine); }
-};
-
 // One call and what it traces: the receiver is assembler text that pushes it (empty for a
 // global function); each argument is the text after a push (push items, or a push item
 // and the opcodes that make the value from it), first argument first.
@@ -34,6 +29,15 @@ inline std::string callText(const CallCase& c) {
     if (c.receiver.empty()) return text + ", \"" + c.name + "\" callFunction trace";
     return text + " " + c.receiver + " push \"" + c.name + "\" callMethod trace";
 }
+
+class BuiltinsTest : public ScriptTest {
+protected:
+    BuiltinsTest() { bindCoreLibrary(engine); }
+    // Runs each case in a movie of its version and compares what it traces.
+    void expectTraces(const std::vector<CallCase>& cases) {
+        for (const CallCase& c : cases) EXPECT_EQ(run(callText(c), c.version), c.traced) << callText(c);
+    }
+};
 
 constexpr const char* kMath = R"(push "Math" getVariable)";
 

@@ -7,7 +7,7 @@ namespace {
 class GlobalFunctions : public BuiltinsTest {};
 
 TEST_F(GlobalFunctions, ParseIntAndParseFloat) {
-    const CallCase cases[] = {
+    expectTraces({
         {7, "", "parseInt", {"\"0x1F\""}, "31"},
         {7, "", "parseInt", {"\"017\""}, "15"},
         {7, "", "parseInt", {"\"019\""}, "19"},
@@ -31,12 +31,11 @@ TEST_F(GlobalFunctions, ParseIntAndParseFloat) {
         {7, "", "parseFloat", {"\"abc\""}, "NaN"},
         {7, "", "parseFloat", {}, "undefined"},
         {7, "", "trace", {"1"}, "undefined"},  // only the trace opcode prints
-    };
-    for (const CallCase& c : cases) EXPECT_EQ(run(callText(c), c.version), c.traced) << callText(c);
+    });
 }
 
 TEST_F(GlobalFunctions, EscapeAndUnescapeByVersion) {
-    const CallCase cases[] = {
+    expectTraces({
         {7, "", "escape", {"\" \""}, "%20"},
         {7, "", "escape", {"\"a-b_c.D9\""}, "a%2Db%5Fc%2ED9"},
         {6, "", "escape", {"\"\xC3\xA4\""}, "%C3%A4"},  // UTF-8 bytes from version 6
@@ -51,8 +50,7 @@ TEST_F(GlobalFunctions, EscapeAndUnescapeByVersion) {
         {6, "", "unescape", {"\"%C3%A4\""}, "\xC3\xA4"},
         {5, "", "unescape", {"\"%E4\""}, "\xE4"},
         {7, "", "unescape", {}, "undefined"},
-    };
-    for (const CallCase& c : cases) EXPECT_EQ(run(callText(c), c.version), c.traced) << callText(c);
+    });
 }
 
 TEST_F(GlobalFunctions, UnescapeCopiesUtf8SequencesFromVersion6) {

@@ -9,7 +9,7 @@ namespace {
 class MathClass : public BuiltinsTest {};
 
 TEST_F(MathClass, MethodsAndArgumentRules) {
-    const CallCase cases[] = {
+    expectTraces({
         {7, kMath, "min", {"5"}, "NaN"},
         {7, kMath, "min", {}, "Infinity"},
         {7, kMath, "max", {}, "-Infinity"},
@@ -44,8 +44,7 @@ TEST_F(MathClass, MethodsAndArgumentRules) {
         {7, "", "isFinite", {"1"}, "true"},
         {7, "", "isFinite", {"inf"}, "false"},
         {7, "", "isFinite", {"nan"}, "false"},
-    };
-    for (const CallCase& c : cases) EXPECT_EQ(run(callText(c), c.version), c.traced) << callText(c);
+    });
 }
 
 TEST_F(MathClass, RandomDrawsFromThePlayersGenerator) {

@@ -68,7 +68,7 @@ TEST_F(ObjectClass, WatchUnwatchAndAddProperty) {
 
 TEST_F(ObjectClass, OwnPropertiesUnderTheFlags) {
     makeFlaggedObject();
-    const CallCase cases[] = {
+    expectTraces({
         {6, kH, "hasOwnProperty", {"\"plain\""}, "true"},
         {6, kH, "hasOwnProperty", {"\"PLAIN\""}, "true"},  // names ignore case before version 7
         {7, kH, "hasOwnProperty", {"\"PLAIN\""}, "false"},
@@ -91,8 +91,7 @@ TEST_F(ObjectClass, OwnPropertiesUnderTheFlags) {
         {7, kObjectPrototype, "isPrototypeOf", {}, "undefined"},
         {7, kH, "toString", {}, "[object Object]"},
         {7, R"(push "Math" getVariable push "floor" getMember)", "toString", {}, "[type Function]"},
-    };
-    for (const CallCase& c : cases) EXPECT_EQ(run(callText(c), c.version), c.traced) << callText(c);
+    });
     EXPECT_EQ(run(R"(push 0, "h" getVariable push "valueOf" callMethod push "h" getVariable strictEquals trace)"), "true");
 }
 
@@ -111,7 +110,7 @@ TEST_F(ObjectClass, ConstructorConvertsOrMakesAnObject) {
 }
 
 TEST_F(ObjectClass, RegisterClassKeepsTheRegistry) {
-    const CallCase cases[] = {
+    expectTraces({
         {7, kObject, "registerClass", {"\"Ball\""}, "undefined"},
         {6, kObject, "registerClass", {"\"Ball\"", "5"}, "false"},
         {6, kObject, "registerClass", {"\"Ball\"", R"("Object" getVariable)"}, "true"},
@@ -119,8 +118,7 @@ TEST_F(ObjectClass, RegisterClassKeepsTheRegistry) {
         {7, kObject, "registerClass", {"\"BALL\"", R"("Boolean" getVariable)"}, "true"},
         {7, kObject, "registerClass", {"\"Gone\"", R"("Boolean" getVariable)"}, "true"},
         {7, kObject, "registerClass", {"\"Gone\"", "null"}, "true"},
-    };
-    for (const CallCase& c : cases) EXPECT_EQ(run(callText(c), c.version), c.traced) << callText(c);
+    });
     ScriptValue global = ScriptValue::retainObject(engine.core.global);
     ASSERT_EQ(engine.classRegistry.size(), 2u);
     EXPECT_EQ(registered("Ball", true).asObject(), member(global, "Number").asObject());
@@ -144,7 +142,7 @@ TEST_F(ObjectClass, CallAndApply) {
     )";
     run(kShow);
     constexpr const char* kShowFunction = R"(push "show" getVariable)";
-    const CallCase cases[] = {
+    expectTraces({
         {7, kShowFunction, "call", {R"("o" getVariable)", "1", "2"}, "obj\n2\n1\n2\ndone"},
         {7, kShowFunction, "call", {}, "global\n0\nundefined\nundefined\ndone"},
         {7, kShowFunction, "call", {"null", "1"}, "global\n1\n1\nundefined\ndone"},
@@ -152,8 +150,7 @@ TEST_F(ObjectClass, CallAndApply) {
         {7, kShowFunction, "apply", {R"("o" getVariable)", "3, 2, 1, 3 initArray"}, "obj\n3\n1\n2\ndone"},
         {7, kShowFunction, "apply", {R"("o" getVariable)", "7"}, "obj\n0\nundefined\nundefined\ndone"},
         {7, kShowFunction, "apply", {}, "global\n0\nundefined\nundefined\ndone"},
-    };
-    for (const CallCase& c : cases) EXPECT_EQ(run(callText(c), c.version), c.traced) << callText(c);
+    });
     // call and apply of a `this` that is not a function do nothing.
     EXPECT_EQ(run(R"(
         push "o" getVariable push "c" push "show" getVariable push "call" getMember setMember
@@ -162,6 +159,33 @@ TEST_F(ObjectClass, CallAndApply) {
         push 0, 1, "o" getVariable push "a" callMethod trace
     )"),
               "undefined\nundefined");
+}
+
+TEST_F(ObjectClass, CompiledFunctionsCallNativesThatThrowThroughScript) {
+    // Methods of registers with pooled names: the calls compiled functions make most.
+    EXPECT_EQ(run(R"(
+        constantPool "call", "floor", "Math"
+        defineFunction "fail" ("x") { push "boom " push "x" getVariable add2 throw }
+        defineFunction2 "outer" (1:"f") registers=4 flags=suppressThis|suppressArguments|suppressSuper {
+          push c:2
+          getVariable
+          storeRegister 3
+          pop
+          push 2.7, 1, r:3, c:1
+          callMethod
+          trace
+          try r:2 {
+            push 7, null, 2, r:1, c:0
+            callMethod
+            push "not reached" trace
+          } catch {
+            push r:2 trace
+          }
+          push "after" trace
+        }
+        push "fail" getVariable push 1, "outer" callFunction pop
+    )"),
+              "2\nboom 7\nafter");
 }
 
 // Three listeners; the first removes itself from the live list (shifting the others down)

@@ -12,7 +12,7 @@ constexpr const char* kNumberPrototype = R"(push "Number" getVariable push "prot
 constexpr const char* kBooleanPrototype = R"(push "Boolean" getVariable push "prototype" getMember)";
 
 TEST_F(WrapperClasses, ToStringRadixAndValueOf) {
-    const CallCase cases[] = {
+    expectTraces({
         {7, "push 255", "toString", {"16"}, "ff"},
         {7, "push -255", "toString", {"16"}, "-ff"},
         {7, "push 3.7", "toString", {"2"}, "11"},
@@ -34,8 +34,7 @@ TEST_F(WrapperClasses, ToStringRadixAndValueOf) {
         {7, R"(push "Boolean" getVariable push "prototype" getMember push "valueOf" getMember)", "call", {"5"},
          "undefined"},
         {7, kBooleanPrototype, "toString", {}, "undefined"},
-    };
-    for (const CallCase& c : cases) EXPECT_EQ(run(callText(c), c.version), c.traced) << callText(c);
+    });
 }
 
 TEST_F(WrapperClasses, ConstructorsConvertOrWrap) {

@@ -21,19 +21,6 @@ const ScriptValue* wrappedValue(NativeCall& call, uint32_t classKind) {
     return self && self->classKind == classKind ? &self->primitive : nullptr;
 }
 
-// Called as a function the constructor gives the converted value; constructing, it makes
-// the new object a wrapper of it.
-void convertOrWrap(NativeCall& call, uint32_t classKind, const ScriptValue& value) {
-    if (!call.constructing) {
-        call.result = value;
-        return;
-    }
-    if (ScriptObject* self = thisObject(call)) {
-        self->classKind = classKind;
-        self->primitive = value;
-    }
-}
-
 // A 32-bit integer in radix 2..36: lowercase letters, "-" before negatives.
 std::string integerInRadix(int32_t value, int radix) {
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -50,48 +37,56 @@ std::string integerInRadix(int32_t value, int radix) {
     return out;
 }
 
-}  // namespace
-
-void numberNatives(NativeCall& call) {
-    ScriptEngine& engine = call.engine;
-    switch (call.method) {
-        case kValueOf:
-            if (const ScriptValue* value = wrappedValue(call, kClassNumber)) call.result = *value;
-            break;
-        case kToString: {
-            const ScriptValue* value = wrappedValue(call, kClassNumber);
-            if (!value) break;
-            double x = toNumber(engine, *value);
-            int32_t radix = call.argCount > 0 ? toInt32(numberArgument(call, 0)) : 10;
-            if (radix < 2 || radix > 36 || radix == 10) setStringResult(call, formatNumber(x));
-            else setStringResult(call, integerInRadix(toInt32(x), radix));
-            break;
-        }
-        case kConstructor:
-            convertOrWrap(call, kClassNumber, ScriptValue::number(call.argCount > 0 ? toNumber(engine, call.args[0]) : 0));
-            break;
-        default: break;
-    }
+// The text of a Number: formatNumber without a radix (or with 10 or one outside 2..36),
+// else the value truncated to 32 bits in that radix.
+std::string numberText(NativeCall& call, const ScriptValue& value) {
+    double x = toNumber(call.engine, value);
+    int32_t radix = call.argCount > 0 ? toInt32(numberArgument(call, 0)) : 10;
+    if (radix < 2 || radix > 36 || radix == 10) return formatNumber(x);
+    return integerInRadix(toInt32(x), radix);
 }
 
-void booleanNatives(NativeCall& call) {
-    ScriptEngine& engine = call.engine;
+std::string booleanText(NativeCall& call, const ScriptValue& value) {
+    return toBoolean(call.engine, value) ? "true" : "false";
+}
+
+// Number() is 0; Boolean() is undefined, new Boolean() wraps false.
+ScriptValue numberOfArguments(NativeCall& call) {
+    return ScriptValue::number(call.argCount > 0 ? toNumber(call.engine, call.args[0]) : 0);
+}
+ScriptValue booleanOfArguments(NativeCall& call) {
+    if (call.argCount == 0 && !call.constructing) return ScriptValue();
+    return ScriptValue::boolean(call.argCount > 0 && toBoolean(call.engine, call.args[0]));
+}
+
+// What the two classes share: valueOf and toString answer only on a wrapper of the class;
+// the constructor called as a function gives the converted value and, constructing,
+// makes the new object a wrapper of it.
+void wrapperNatives(NativeCall& call, uint32_t classKind, std::string (*text)(NativeCall&, const ScriptValue&),
+                    ScriptValue (*convert)(NativeCall&)) {
     switch (call.method) {
         case kValueOf:
-            if (const ScriptValue* value = wrappedValue(call, kClassBoolean)) call.result = *value;
+            if (const ScriptValue* value = wrappedValue(call, classKind)) call.result = *value;
             break;
         case kToString:
-            if (const ScriptValue* value = wrappedValue(call, kClassBoolean)) {
-                setStringResult(call, toBoolean(engine, *value) ? "true" : "false");
-            }
+            if (const ScriptValue* value = wrappedValue(call, classKind)) setStringResult(call, text(call, *value));
             break;
         case kConstructor:
-            // Called as a function without an argument the result stays undefined.
-            if (call.argCount > 0) convertOrWrap(call, kClassBoolean, ScriptValue::boolean(toBoolean(engine, call.args[0])));
-            else if (call.constructing) convertOrWrap(call, kClassBoolean, ScriptValue::boolean(false));
+            if (!call.constructing) {
+                call.result = convert(call);
+            } else if (ScriptObject* self = thisObject(call)) {
+                self->classKind = classKind;
+                self->primitive = convert(call);
+            }
             break;
         default: break;
     }
 }
+
+}  // namespace
+
+void numberNatives(NativeCall& call) { wrapperNatives(call, kClassNumber, &numberText, &numberOfArguments); }
+
+void booleanNatives(NativeCall& call) { wrapperNatives(call, kClassBoolean, &booleanText, &booleanOfArguments); }
 
 }  // namespace vexa

@@ -122,6 +122,34 @@ ScriptValue ActionInterpreter::callNative(ScriptObject* function, const ScriptVa
     return call.result;
 }
 
+void ActionInterpreter::callNativeOnStack(ScriptObject* function, const ScriptValue& thisValue, uint32_t argCount,
+                                          bool constructing, const ScriptValue& constructed) {
+    // The arguments leave the stack first: script the native calls pushes above them and
+    // may move the stack's storage. A few stay in place here, made only as many as there are.
+    struct InlineArguments {
+        alignas(ScriptValue) unsigned char bytes[sizeof(ScriptValue) * kInlineArguments];
+        uint32_t count = 0;
+        ScriptValue* values() { return std::launder(reinterpret_cast<ScriptValue*>(bytes)); }
+        ~InlineArguments() {
+            for (uint32_t i = 0; i < count; ++i) values()[i].~ScriptValue();
+        }
+    } few;
+    std::vector<ScriptValue> many;
+    ScriptValue* args;
+    if (argCount <= kInlineArguments) {
+        for (; few.count < argCount; ++few.count) new (few.values() + few.count) ScriptValue(std::move(stack_.fromTop(few.count)));
+        args = few.values();
+    } else {
+        many.reserve(argCount);
+        for (uint32_t i = 0; i < argCount; ++i) many.push_back(std::move(stack_.fromTop(i)));
+        args = many.data();
+    }
+    stack_.cutTo(stack_.size() - argCount);
+    ScriptValue result = callNative(function, thisValue, args, argCount, constructing);
+    if (constructing && !result.isObject() && !result.isClip()) result = constructed;
+    stack_.push(std::move(result));
+}
+
 ActionContext* ActionInterpreter::openCall(ScriptObject* function, FunctionBody* body, bool constructing,
                                            const ScriptValue& constructed, bool boundary) {
     if (depth_ >= limits.maxRecursion || nesting_ >= limits.maxRecursion) {

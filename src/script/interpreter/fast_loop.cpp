@@ -1,6 +1,7 @@
 // The fast loop: the instructions that cannot run script (pushes, registers, jumps,
 // numeric arithmetic and comparisons, plain member reads and writes, calls of light
-// functions found through plain properties and their returns) in a function of their own, small enough that the instruction pointer, the registers and the time-out
+// functions found through plain properties and their returns) and calls of natives found
+// the same way (which run script only in loops of their own) in a function of their own, small enough that the instruction pointer, the registers and the time-out
 // count stay in machine registers. It runs from an instruction the fetch loop has
 // checked and stops before an instruction the fetch loop must run, before one the
 // decoder marked for a range check, and when the time-out count runs out; an
@@ -216,6 +217,24 @@ op_fastCall: {
         function = quickMember(receiverRegister->asObject(), atom, decided);
     }
     ScriptObject* callee = function && function->isObject() ? function->asObject() : nullptr;
+    if (callee && callee->nativeFunction && count <= kInlineArguments) {
+        // A native runs here; script it calls back into runs loops of its own, after which
+        // the fetch loop looks at what that script left (an abort, a throw).
+        const Insn* after = in + 1 + in->u.fast.length;
+        ScriptValue self;
+        if (receiverRegister) self = *receiverRegister;
+        else if (foundIn->classKind == kClassActivation) self = *ctx->target;
+        else self = objectValue(engine_, foundIn);
+        counter_ = ticks;
+        callNativeOnStack(callee, self, count, false, ScriptValue());
+        ticks = counter_;
+        if (VEXA_UNLIKELY(engine_.abort | throwing_)) {
+            in = after;
+            --ticks;  // stop gives back the tick of the instruction it stops before
+            goto stop;
+        }
+        NEXT(after);
+    }
     FunctionBody* body = callee ? functionBody(callee) : nullptr;
     const FunctionTemplate* t = body ? body->function.get() : nullptr;
     if (!t || !t->light || t->version < 6 || (t->flags & (kFunctionPreloadRoot | kFunctionPreloadParent))) SLOW();

@@ -126,8 +126,6 @@ const Insn* ActionInterpreter::invokeCall(ActionContext* ctx, const Insn* next, 
         stack.push(ScriptValue());
         return next;
     }
-    args.clear();
-    for (uint32_t i = 0; i < n; ++i) args.push_back(stack.pop());
     ScriptValue thisValue = self();
     ScriptValue constructed;
     if (construct) {
@@ -135,12 +133,11 @@ const Insn* ActionInterpreter::invokeCall(ActionContext* ctx, const Insn* next, 
         thisValue = constructed;
     }
     if (callee->nativeFunction) {
-        std::vector<ScriptValue> list = std::move(args);
-        ScriptValue result = callNative(callee, thisValue, list.data(), static_cast<uint32_t>(list.size()), construct);
-        if (construct && !result.isObject() && !result.isClip()) result = constructed;
-        stack.push(std::move(result));
+        callNativeOnStack(callee, thisValue, n, construct, constructed);
         return next;
     }
+    args.clear();
+    for (uint32_t i = 0; i < n; ++i) args.push_back(stack.pop());
     ctx->resumeAt = next;
     ActionContext* context = enterFunction(callee, thisValue, args, foundAs ? object : nullptr, foundAs, construct,
                                            constructed, false);

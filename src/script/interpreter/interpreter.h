@@ -151,6 +151,12 @@ private:
     }
     ScriptValue callNative(ScriptObject* function, const ScriptValue& thisValue, const ScriptValue* args,
                            uint32_t argCount, bool constructing);
+    // Calls a native with the top argCount stack values as its arguments (first argument on
+    // top), which its result replaces; constructing, a result that is not an object gives
+    // way to the constructed one. Up to kInlineArguments arguments need no memory.
+    void callNativeOnStack(ScriptObject* function, const ScriptValue& thisValue, uint32_t argCount, bool constructing,
+                           const ScriptValue& constructed);
+    static constexpr uint32_t kInlineArguments = 8;
     void defineFunction(ActionContext* context, FunctionTemplate* function);
     ScriptObject* activationOf(ActionContext* context);
     void setLocal(ActionContext* context, NameAtom* name, const ScriptValue& value);
