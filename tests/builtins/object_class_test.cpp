@@ -151,14 +151,19 @@ TEST_F(ObjectClass, CallAndApply) {
         {7, kShowFunction, "apply", {R"("o" getVariable)", "7"}, "obj\n0\nundefined\nundefined\ndone"},
         {7, kShowFunction, "apply", {}, "global\n0\nundefined\nundefined\ndone"},
     });
-    // call and apply of a `this` that is not a function do nothing.
+    // call and apply of a `this` that is not a function do nothing: the getter of the
+    // list's element runs only for a function.
     EXPECT_EQ(run(R"(
+        defineFunction "noisy" () { push "getter ran" trace push 1 return }
+        push "g", "length", 1, 1 initObject setVariable
+        push null push "noisy" getVariable push "0", 3, "g" getVariable push "addProperty" callMethod pop
         push "o" getVariable push "c" push "show" getVariable push "call" getMember setMember
         push "o" getVariable push "a" push "show" getVariable push "apply" getMember setMember
         push 1, 1, "o" getVariable push "c" callMethod trace
-        push 0, 1, "o" getVariable push "a" callMethod trace
+        push "g" getVariable push 0, 2, "o" getVariable push "a" callMethod trace
+        push "g" getVariable push "o" getVariable push 2, "show" getVariable push "apply" callMethod pop
     )"),
-              "undefined\nundefined");
+              "undefined\nundefined\ngetter ran\nobj\n1\n1\nundefined");
 }
 
 TEST_F(ObjectClass, CompiledFunctionsCallNativesThatThrowThroughScript) {

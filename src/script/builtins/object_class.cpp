@@ -97,6 +97,7 @@ void callWithThis(NativeCall& call, ScriptObject* function, const ScriptValue* a
 
 void apply(NativeCall& call, ScriptObject* function) {
     ScriptEngine& engine = call.engine;
+    if (!function->isCallable()) return;  // before the list's getters could run
     PoolVector<ScriptValue> args;
     ScriptObject* list = referencedObject(engine, call.arg(1));
     if (list && !copyList(engine, list, args)) return;
