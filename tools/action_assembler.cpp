@@ -193,7 +193,8 @@ private:
 //                                for the arguments
 //   NAME(x, r:1)                 a use: the body with each parameter replaced by the tokens
 //                                of its argument (arguments are split at commas outside
-//                                parentheses and braces)
+//                                parentheses and braces; an argument in braces is passed
+//                                without them, so that code with commas can be one)
 // Uses may nest; definitions are made at the top level and come before their uses.
 class MacroExpander {
 public:
@@ -282,6 +283,16 @@ private:
         return true;
     }
 
+    // The first token's brace closes at the last token.
+    static bool enclosed(const std::vector<Token>& tokens) {
+        int depth = 0;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            if (opens(tokens[i])) ++depth;
+            if (closes(tokens[i]) && --depth == 0) return i + 1 == tokens.size();
+        }
+        return false;
+    }
+
     // NAME(arguments): the body with the arguments in place; moves at past the use.
     bool use(const std::vector<Token>& in, size_t& at, size_t end, std::vector<Token>& expansion) {
         const Token& nameToken = in[at];
@@ -307,6 +318,12 @@ private:
             arguments.back().push_back(t);
         }
         if (!closed) return fail("missing ')' of the use of " + nameToken.text, nameToken.line);
+        for (std::vector<Token>& argument : arguments) {
+            if (argument.size() >= 2 && isPunct(argument.front(), '{') && isPunct(argument.back(), '}') &&
+                enclosed(argument)) {
+                argument = std::vector<Token>(argument.begin() + 1, argument.end() - 1);
+            }
+        }
         if (arguments.size() != macro.parameters.size()) {
             return fail(nameToken.text + " takes " + std::to_string(macro.parameters.size()) + " arguments", nameToken.line);
         }
@@ -848,10 +865,13 @@ AssembleResult assembleSources(const std::vector<SourceText>& sources) {
     std::vector<int> firstLines;  // of each text within the joined one
     int line = 1;
     for (const SourceText& source : sources) {
+        if (!firstLines.empty()) {
+            joined += '\n';
+            ++line;
+        }
         firstLines.push_back(line);
         joined += source.text;
-        joined += '\n';
-        line += static_cast<int>(std::count(source.text.begin(), source.text.end(), '\n')) + 1;
+        line += static_cast<int>(std::count(source.text.begin(), source.text.end(), '\n'));
     }
     AssembleResult result = assembleActions(joined);
     if (result.ok || sources.empty()) return result;

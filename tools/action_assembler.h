@@ -30,7 +30,8 @@
 //       push names, object          stand for the tokens of the arguments of each use;
 //   }                               names of macros, parameters and registers ignore case
 //   bind(r:self, "a,b")             a use; arguments are split at commas outside
-//                                   parentheses and braces, and uses may nest
+//                                   parentheses and braces, an argument in braces is
+//                                   passed without them, and uses may nest
 //
 // Bodies also have a raw form with explicit sizes that the disassembler uses for odd
 // code: "with size=N", "defineFunction ... size=N", "try ... sizes=T,C,F flags=N".
