@@ -63,18 +63,21 @@ MovieStream* startLibrary(Player& player, const LibraryStart& start) {
     registerPlayerNatives(engine);
     if (start.registerClasses) start.registerClasses(engine);
 
-    // 1. The names: the engine interned the player-wide atoms when it was made; the clip
-    //    property names are interned here with the clip property table.
-    // 2. The hidden library level and its timeline. It stays outside the level list: it is
-    //    never placed on the stage, never advances and outlives unloading every level.
+    // The names: the engine interned the player-wide atoms when it was made.
+    // Later: the clip property names are interned here, with the clip property table.
+
+    // The hidden library level and its timeline. It stays outside the level list: it is
+    // never placed on the stage, never advances, and outlives the unloading of every level.
     auto* level = engineNew<MovieStream>(&player);
     if (level) level->levelNumber = kBootstrapLevel;
-    // 3.-5. The global object (made with the interpreter) gets the globals that exist
-    //    before the library.
+    // The global object (made with the interpreter) gets the globals that exist before
+    // the library.
     defineCoreGlobals(engine);
     // Later: the capability values (class 11) are published here.
-    // 6. The library's code runs on the global object as its clip, so that the names it
-    //    sets without a path are globals. 7. Every global is hidden from enumeration.
+
+    // The library's code runs on the global object as its clip, so that the names it sets
+    // without a path are globals; then every global is hidden from enumeration. A library
+    // that cannot be had leaves the globals above, enumerable.
     const uint8_t* code = nullptr;
     uint32_t length = 0;
     ActionMovie* movie = nullptr;
