@@ -134,6 +134,25 @@ TEST(VexaRunPictures, WritesTheStageAfterTheLastTick) {
     EXPECT_EQ(picture.at(10, 30), 0xFFFFFFu);
 }
 
+// The built-in library's movie has a black background color of its own, which never
+// reaches the stage: a movie without one shows white around its square.
+TEST(VexaRunPictures, TheHiddenLibraryLevelLeavesTheStageAlone) {
+    MovieBuilder builder(7);
+    builder.frameSize(40, 40);
+    defineSquare(builder, 1, packRGBA(255, 0, 0));
+    place2(builder, {.depth = 1, .id = 1});
+    builder.showFrame();
+    MovieFile movie(builder.build());
+    std::string png = movie.dir.file("stage.png");
+    CommandResult run = runVexa({"run", movie.path, "--png", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Picture picture;
+    ASSERT_TRUE(picture.read(png));
+    EXPECT_EQ(picture.at(10, 10), 0xFF0000u);
+    EXPECT_EQ(picture.at(30, 30), 0xFFFFFFu);
+    EXPECT_EQ(picture.distinctColors(), 2);
+}
+
 TEST(VexaRunPictures, WritesEveryTickIntoADirectory) {
     MovieFile movie(slidingSquare());
     std::string dir = movie.dir.file("frames");
