@@ -95,7 +95,8 @@ public:
     bool buildingLibrary = false;
     // updateAfterEvent was called: the stage is to be redrawn at the end of the current
     // mouse or key event instead of at the next frame.
-    // Later: the mouse and key event code reads and clears it at the end of each event.
+    // Later: the mouse and key event code reads and clears it at the end of each event,
+    // and intervals after each call.
     bool redrawAfterEvent = false;
 
 private:
