@@ -1,5 +1,6 @@
 #include "tools/action_assembler.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -34,6 +35,11 @@ int hexValue(char c) {
 bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isIdentPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Names of macros, their parameters and registers ignore case, as opcode names do.
+struct NoCaseLess {
+    bool operator()(const std::string& a, const std::string& b) const { return asciiCompareNoCase(a, b) < 0; }
+};
 
 class Tokenizer {
 public:
@@ -182,6 +188,165 @@ private:
     std::string message_;
 };
 
+// Macros, expanded on the tokens before assembling:
+//   macro NAME(a, b) { ... }     a definition; the body is any text, in which a and b stand
+//                                for the arguments
+//   NAME(x, r:1)                 a use: the body with each parameter replaced by the tokens
+//                                of its argument (arguments are split at commas outside
+//                                parentheses and braces; an argument in braces is passed
+//                                without them, so that code with commas can be one)
+// Uses may nest; definitions are made at the top level and come before their uses.
+class MacroExpander {
+public:
+    bool run(const std::vector<Token>& in, std::vector<Token>& out, std::string& error, int& errorLine) {
+        bool ok = expand(in, 0, in.size(), out, 0);
+        if (!ok) {
+            error = error_;
+            errorLine = errorLine_;
+        }
+        return ok;
+    }
+
+private:
+    struct Macro {
+        std::vector<std::string> parameters;
+        std::vector<Token> body;
+    };
+    static constexpr int kMaxNesting = 16;
+
+    static bool isPunct(const Token& t, char c) { return t.kind == Tok::Punct && t.punct == c; }
+    static bool opens(const Token& t) { return isPunct(t, '(') || isPunct(t, '{'); }
+    static bool closes(const Token& t) { return isPunct(t, ')') || isPunct(t, '}'); }
+
+    bool fail(const std::string& message, int line) {
+        error_ = message;
+        errorLine_ = line;
+        return false;
+    }
+
+    // Appends tokens [at, end) with every macro use replaced by its expansion.
+    bool expand(const std::vector<Token>& in, size_t at, size_t end, std::vector<Token>& out, int nesting) {
+        while (at < end) {
+            const Token& t = in[at];
+            bool call = t.kind == Tok::Ident && at + 1 < end && isPunct(in[at + 1], '(');
+            if (t.kind == Tok::Ident && asciiEqualNoCase(t.text, "macro") && at + 1 < end &&
+                in[at + 1].kind == Tok::Ident) {
+                if (nesting > 0) return fail("a macro cannot be defined inside a macro", t.line);
+                if (!define(in, at, end)) return false;
+            } else if (call && macros_.count(t.text)) {
+                if (nesting >= kMaxNesting) return fail("macros nest too deep", t.line);
+                std::vector<Token> expansion;
+                if (!use(in, at, end, expansion)) return false;
+                if (!expand(expansion, 0, expansion.size(), out, nesting + 1)) return false;
+            } else {
+                out.push_back(t);
+                ++at;
+            }
+        }
+        return true;
+    }
+
+    // macro NAME(p, ...) { body }: records it and moves at past it.
+    bool define(const std::vector<Token>& in, size_t& at, size_t end) {
+        int line = in[at].line;
+        const std::string& name = in[at + 1].text;
+        if (opcodeByName(name) || asciiEqualNoCase(name, "macro") || asciiEqualNoCase(name, "register") ||
+            asciiEqualNoCase(name, "raw") || asciiEqualNoCase(name, "bytes")) {
+            return fail("a macro cannot be named " + name, line);
+        }
+        if (macros_.count(name)) return fail("macro " + name + " defined twice", line);
+        at += 2;
+        Macro macro;
+        if (at >= end || !isPunct(in[at], '(')) return fail("expected '(' after the macro name", line);
+        ++at;
+        while (at < end && !isPunct(in[at], ')')) {
+            if (!macro.parameters.empty()) {
+                if (!isPunct(in[at], ',')) return fail("expected ',' between macro parameters", in[at].line);
+                ++at;
+            }
+            if (at >= end || in[at].kind != Tok::Ident) return fail("expected a parameter name", line);
+            macro.parameters.push_back(in[at].text);
+            ++at;
+        }
+        if (at >= end) return fail("missing ')'", line);
+        ++at;
+        if (at >= end || !isPunct(in[at], '{')) return fail("expected '{' before the macro body", line);
+        int depth = 0;
+        for (++at; at < end; ++at) {
+            if (isPunct(in[at], '{')) ++depth;
+            if (isPunct(in[at], '}') && depth-- == 0) break;
+            macro.body.push_back(in[at]);
+        }
+        if (at >= end) return fail("missing '}' of macro " + name, line);
+        ++at;
+        macros_[name] = std::move(macro);
+        return true;
+    }
+
+    // The first token's brace closes at the last token.
+    static bool enclosed(const std::vector<Token>& tokens) {
+        int depth = 0;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            if (opens(tokens[i])) ++depth;
+            if (closes(tokens[i]) && --depth == 0) return i + 1 == tokens.size();
+        }
+        return false;
+    }
+
+    // NAME(arguments): the body with the arguments in place; moves at past the use.
+    bool use(const std::vector<Token>& in, size_t& at, size_t end, std::vector<Token>& expansion) {
+        const Token& nameToken = in[at];
+        const Macro& macro = macros_[nameToken.text];
+        std::vector<std::vector<Token>> arguments;
+        at += 2;
+        int depth = 0;
+        bool closed = false;
+        for (; at < end; ++at) {
+            const Token& t = in[at];
+            if (depth == 0 && isPunct(t, ')')) {
+                closed = true;
+                ++at;
+                break;
+            }
+            if (arguments.empty()) arguments.emplace_back();
+            if (depth == 0 && isPunct(t, ',')) {
+                arguments.emplace_back();
+                continue;
+            }
+            if (opens(t)) ++depth;
+            if (closes(t)) --depth;
+            arguments.back().push_back(t);
+        }
+        if (!closed) return fail("missing ')' of the use of " + nameToken.text, nameToken.line);
+        for (std::vector<Token>& argument : arguments) {
+            if (argument.size() >= 2 && isPunct(argument.front(), '{') && isPunct(argument.back(), '}') &&
+                enclosed(argument)) {
+                argument = std::vector<Token>(argument.begin() + 1, argument.end() - 1);
+            }
+        }
+        if (arguments.size() != macro.parameters.size()) {
+            return fail(nameToken.text + " takes " + std::to_string(macro.parameters.size()) + " arguments", nameToken.line);
+        }
+        for (const Token& t : macro.body) {
+            size_t parameter = macro.parameters.size();
+            for (size_t i = 0; t.kind == Tok::Ident && i < macro.parameters.size(); ++i) {
+                if (asciiEqualNoCase(macro.parameters[i], t.text)) parameter = i;
+            }
+            if (parameter < macro.parameters.size()) {
+                expansion.insert(expansion.end(), arguments[parameter].begin(), arguments[parameter].end());
+            } else {
+                expansion.push_back(t);
+                expansion.back().line = nameToken.line;
+            }
+        }
+        return true;
+    }
+
+    std::map<std::string, Macro, NoCaseLess> macros_;
+    std::string error_;
+    int errorLine_ = 0;
+};
+
 struct Fixup {
     size_t operandAt;  // where the 16-bit offset goes
     size_t recordEnd;  // offsets count from here
@@ -313,6 +478,7 @@ private:
             return;
         }
         std::string word = next().text;
+        if (asciiEqualNoCase(word, "register")) return declareRegisters();
         if (asciiEqualNoCase(word, "raw")) return rawRecord();
         if (asciiEqualNoCase(word, "bytes")) {
             const Token& hex = next();
@@ -332,7 +498,9 @@ private:
                 expect(',');
                 r.strings.push_back(string("target"));
                 break;
-            case OperandShape::Byte: r.number = static_cast<int32_t>(integer(0, 0xFF, "byte")); break;
+            case OperandShape::Byte:
+                r.number = static_cast<int32_t>(r.code == opStoreRegister ? registerNumber("byte") : integer(0, 0xFF, "byte"));
+                break;
             case OperandShape::WaitFrame:
                 r.number = static_cast<int32_t>(integer(0, 0xFFFF, "frame"));
                 expect(',');
@@ -363,6 +531,31 @@ private:
             case OperandShape::Try: return tryBlock(r);
         }
         if (ok_) encodeRecord(r, out_);
+    }
+
+    // register NAME = N, NAME = N ...: names for registers, known until the end of the
+    // body (or the text) that declares them.
+    void declareRegisters() {
+        do {
+            const Token& t = next();
+            if (t.kind != Tok::Ident) return fail("expected a register name");
+            std::string name = t.text;
+            expect('=');
+            int64_t number = integer(0, 0xFF, "register");
+            if (ok_) registerNames_.back()[name] = static_cast<int>(number);
+        } while (ok_ && accept(','));
+    }
+
+    // A register number, or a name declared for one.
+    int64_t registerNumber(const char* what) {
+        if (peek().kind != Tok::Ident) return integer(0, 0xFF, what);
+        const Token& t = next();
+        for (auto scope = registerNames_.rbegin(); scope != registerNames_.rend(); ++scope) {
+            auto found = scope->find(t.text);
+            if (found != scope->end()) return found->second;
+        }
+        fail("unknown register name " + t.text);
+        return 0;
     }
 
     void rawRecord() {
@@ -429,7 +622,7 @@ private:
         auto is = [&](const char* p) { return asciiEqualNoCase(prefix, p); };
         if (is("r")) {
             item.type = kPushRegister;
-            item.value = static_cast<uint64_t>(integer(0, 0xFF, "register"));
+            item.value = static_cast<uint64_t>(registerNumber("register"));
         } else if (is("c")) {
             item.type = kPushConstant8;
             item.value = static_cast<uint64_t>(integer(0, 0xFF, "pool index"));
@@ -490,7 +683,9 @@ private:
     void bracedBody(size_t recordStart, size_t sizeAt) {
         expect('{');
         size_t bodyStart = out_.size();
+        registerNames_.emplace_back();
         block(true);
+        registerNames_.pop_back();
         if (!ok_) return;
         size_t size = out_.size() - bodyStart;
         if (size > 0xFFFF) return fail("body longer than 65535 bytes");
@@ -512,9 +707,9 @@ private:
         if (!isPunct(')')) {
             do {
                 FunctionParameter p;
-                if (peek().kind == Tok::Number) {
+                if (peek().kind == Tok::Number || (peek().kind == Tok::Ident && isPunct(':', 1))) {
                     if (!form2) return fail("parameter registers need defineFunction2");
-                    p.reg = static_cast<uint8_t>(integer(0, 0xFF, "register"));
+                    p.reg = static_cast<uint8_t>(registerNumber("register"));
                     expect(':');
                 }
                 p.name = string("parameter name");
@@ -574,7 +769,7 @@ private:
         } else if (isIdent("r") && isPunct(':', 1)) {
             next();
             next();
-            r.catchRegister = static_cast<uint8_t>(integer(0, 0xFF, "register"));
+            r.catchRegister = static_cast<uint8_t>(registerNumber("register"));
             inRegister = true;
         }
         int explicitFlags = -1;
@@ -647,6 +842,8 @@ private:
     std::vector<uint8_t> out_;
     std::map<std::string, size_t> labels_;
     std::vector<Fixup> fixups_;
+    // Register names by scope: the text's, then one per braced body being assembled.
+    std::vector<std::map<std::string, int, NoCaseLess>> registerNames_{1};
     bool ok_ = true;
     std::string error_;
     int errorLine_ = 0;
@@ -656,9 +853,33 @@ private:
 
 AssembleResult assembleActions(std::string_view text) {
     std::vector<Token> tokens;
+    std::vector<Token> expanded;
     AssembleResult result;
     if (!Tokenizer(text).run(tokens, result.error, result.line)) return result;
-    return Assembler(std::move(tokens)).run();
+    if (!MacroExpander().run(tokens, expanded, result.error, result.line)) return result;
+    return Assembler(std::move(expanded)).run();
+}
+
+AssembleResult assembleSources(const std::vector<SourceText>& sources) {
+    std::string joined;
+    std::vector<int> firstLines;  // of each text within the joined one
+    int line = 1;
+    for (const SourceText& source : sources) {
+        if (!firstLines.empty()) {
+            joined += '\n';
+            ++line;
+        }
+        firstLines.push_back(line);
+        joined += source.text;
+        line += static_cast<int>(std::count(source.text.begin(), source.text.end(), '\n'));
+    }
+    AssembleResult result = assembleActions(joined);
+    if (result.ok || sources.empty()) return result;
+    size_t index = std::upper_bound(firstLines.begin(), firstLines.end(), result.line) - firstLines.begin();
+    index = index > 0 ? index - 1 : 0;
+    result.source = sources[index].name;
+    result.line -= firstLines[index] - 1;
+    return result;
 }
 
 }  // namespace vexa::tools

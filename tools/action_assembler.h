@@ -22,6 +22,17 @@
 //   raw 0x90 #0102                  any record: code, then its operand bytes
 //   bytes #960100                   bytes as they are, without record framing
 //
+//   register self = 1, list = 3     names for registers, usable wherever a register number
+//                                   goes (r:self, storeRegister list, try r:self, and
+//                                   defineFunction2 parameters self:"a"), until the end of
+//                                   the braced body (or the text) that declares them
+//   macro bind(object, names) {     a macro: its body is any text, in which the parameters
+//       push names, object          stand for the tokens of the arguments of each use;
+//   }                               names of macros, parameters and registers ignore case
+//   bind(r:self, "a,b")             a use; arguments are split at commas outside
+//                                   parentheses and braces, an argument in braces is
+//                                   passed without them, and uses may nest
+//
 // Bodies also have a raw form with explicit sizes that the disassembler uses for odd
 // code: "with size=N", "defineFunction ... size=N", "try ... sizes=T,C,F flags=N".
 #pragma once
@@ -38,8 +49,17 @@ struct AssembleResult {
     std::vector<uint8_t> bytes;
     int line = 0;        // of the first error
     std::string error;   // empty when ok
+    std::string source;  // the name of the text with the first error (assembleSources)
 };
 
 AssembleResult assembleActions(std::string_view text);
+
+// Several texts assembled as one, in order: macros, labels and register names of one are
+// known to those after it. An error gives the name of its text and the line within it.
+struct SourceText {
+    std::string name;
+    std::string text;
+};
+AssembleResult assembleSources(const std::vector<SourceText>& sources);
 
 }  // namespace vexa::tools

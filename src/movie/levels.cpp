@@ -40,8 +40,8 @@ MovieStream* Levels::getLevel(int32_t n, bool keepContent, bool allowReserved) {
         // Its instances go with the reset; its sounds stop once sound playback exists.
         level->reset();
     }
-    // The level's root object gets $version, and the asking script's security domain,
-    // once script objects exist.
+    levelPrepared(*level);
+    // Later: the level's root object gets the asking script's security domain here.
     return level;
 }
 
@@ -80,7 +80,7 @@ void Levels::unloadAll() {
     started = false;
     displayList.resetBackground();
     displayList.invalidateAll();
-    // Level 0's root object gets $version again once script objects exist.
+    levelPrepared(rootMovie_);
     unloading = was;
 }
 

@@ -59,6 +59,9 @@ public:
     virtual bool scriptsRunning() const { return false; }
     // A security domain not known before was registered; domainCount are known now.
     virtual void securityDomainAdded(size_t domainCount) {}
+    // getLevel made or reset the level, or unloadAll emptied level 0: its root object gets
+    // the player's version.
+    virtual void levelPrepared(MovieStream& level) {}
 
     // Level 0: embedded and never freed.
     MovieStream& rootMovie() { return rootMovie_; }

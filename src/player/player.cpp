@@ -1,15 +1,22 @@
 #include "player/player.h"
 
+#include "base/pool_objects.h"
 #include "player/host_commands.h"
+#include "player/player_library.h"
 #include "player/player_scripts.h"
 
 namespace vexa {
 
-Player::Player() : scripts_(std::make_unique<PlayerScripts>(*this)) {}
+Player::Player() : Player(embeddedLibrary()) {}
+
+Player::Player(const LibraryStart& library) : scripts_(std::make_unique<PlayerScripts>(*this)) {
+    libraryLevel_ = startLibrary(*this, library);
+}
 
 Player::~Player() {
     // The movies go while the scripts can still let go of what they keep of them.
     shutDown();
+    engineDelete(libraryLevel_);
     scripts_.reset();
 }
 
@@ -93,6 +100,10 @@ void Player::movieForgotten(MovieStream& stream) {
 }
 
 bool Player::scriptsRunning() const { return scripts_ && scripts_->running(); }
+
+void Player::levelPrepared(MovieStream& level) {
+    if (scripts_) scripts_->setPlayerVersion(level);
+}
 
 void Player::securityDomainAdded(size_t domainCount) {
     // From the second domain on, the access rule has something to keep apart.

@@ -17,10 +17,14 @@
 namespace vexa {
 
 class PlayerScripts;
+struct LibraryStart;
 
 class Player : public Levels {
 public:
+    // The script side starts with the built-in library embedded in the program, or with
+    // another one (a test's).
     Player();
+    explicit Player(const LibraryStart& library);
     ~Player() override;
 
     // --- Host operations ---
@@ -73,6 +77,11 @@ public:
     void movieForgotten(MovieStream& stream) override;
     bool scriptsRunning() const override;
     void securityDomainAdded(size_t domainCount) override;
+    void levelPrepared(MovieStream& level) override;
+
+    // The hidden level 15999 that holds the built-in library movie; null when memory ran
+    // out at start-up.
+    const MovieStream* libraryLevel() const { return libraryLevel_; }
 
     // Stage settings: scale mode, alignment and zoom; rendering quality (0 low, 1 medium,
     // 2 high) with automatic switching and the best flag.
@@ -82,10 +91,18 @@ public:
     bool bestQuality = false;
     // Every key reaches the movie; the host translates no accelerators.
     bool trapAllKeys = false;
+    // The built-in library is being built (the start-up sequence runs).
+    bool buildingLibrary = false;
+    // updateAfterEvent was called: the stage is to be redrawn at the end of the current
+    // mouse or key event instead of at the next frame.
+    // Later: the mouse and key event code reads and clears it at the end of each event,
+    // and intervals after each call.
+    bool redrawAfterEvent = false;
 
 private:
     // Let go last: clip objects and movies release into it.
     std::unique_ptr<PlayerScripts> scripts_;
+    MovieStream* libraryLevel_ = nullptr;
 };
 
 }  // namespace vexa

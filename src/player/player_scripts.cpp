@@ -1,12 +1,15 @@
 #include "player/player_scripts.h"
 
+#include "movie/clip_action_records.h"
 #include "movie/display_object.h"
 #include "movie/movie_stream.h"
-#include "player/player.h"
 #include "movie/work_queues.h"
+#include "player/player.h"
+#include "player/player_library.h"
 #include "script/interpreter/core_objects.h"
+#include "script/objects/object_members.h"
 #include "script/objects/script_object.h"
-#include "movie/clip_action_records.h"
+#include "script/values/string_values.h"
 
 namespace vexa {
 namespace {
@@ -54,6 +57,16 @@ bool hasHandlerFor(const TimelineThread& thread, int32_t event) {
     return thread.scriptObject && event >= 0 && event < 32 && (thread.scriptObject->handlerMask & (1u << event));
 }
 
+bool isLevelRoot(const DisplayObject* clip) {
+    return clip && clip->character && clip->character->kind == kindLevelRoot;
+}
+
+void setVersionProperty(ScriptEngine& engine, ScriptObject* object) {
+    if (!object) return;
+    AtomRef name = AtomRef::adopt(internText(engine.atoms, "$version"));
+    if (name.get()) setMember(engine, object, name, makeString(engine, kPlayerVersionText));
+}
+
 // The first item of a queue, unlinked; null when it is empty.
 WorkItem* takeFirst(WorkQueue& queue) {
     WorkItem* item = queue.head;
@@ -70,6 +83,7 @@ WorkItem* takeFirst(WorkQueue& queue) {
 PlayerScripts::PlayerScripts(Player& player)
     : interpreter(engine), player_(player), timeline_(*this), loads_(player) {
     engine.clips = &clips;
+    engine.player = &player;
     interpreter.setActionSource(this);
     interpreter.setHost(this);
     interpreter.traceSink = this;
@@ -84,11 +98,25 @@ PlayerScripts::~PlayerScripts() {
     movies_.clear();
 }
 
-void PlayerScripts::runActions() {
+void PlayerScripts::applyLimits() {
     interpreter.limits.maxRecursion = static_cast<uint32_t>(player_.maxRecursion > 0 ? player_.maxRecursion : 0);
     interpreter.limits.scriptTimeoutMs =
         static_cast<uint32_t>(player_.scriptTimeoutMs > 0 ? player_.scriptTimeoutMs : 0);
+}
+
+void PlayerScripts::runActions() {
+    applyLimits();
     interpreter.runActions();
+}
+
+void PlayerScripts::runNow(const uint8_t* code, uint32_t length, ActionMovie* movie, ScriptObject* target) {
+    if (interpreter.running()) return;
+    applyLimits();
+    // The interpreter's own store holds just this block while it runs.
+    interpreter.setActionSource(nullptr);
+    interpreter.queueActions(ActionQueueKind::Main, code, length, movie, target);
+    interpreter.runActions();
+    interpreter.setActionSource(this);
 }
 
 ActionMovie* PlayerScripts::actionMovie(MovieStream& stream) {
@@ -135,8 +163,13 @@ ScriptObject* PlayerScripts::clipObject(DisplayObject* clip) {
         object->clip = clip;
         retainInternal(object);
         thread.scriptObject = object;
+        if (isLevelRoot(clip)) setVersionProperty(engine, object);
     }
     return thread.scriptObject;
+}
+
+void PlayerScripts::setPlayerVersion(MovieStream& level) {
+    if (isLevelRoot(level.clip)) setVersionProperty(engine, clipObject(level.clip));
 }
 
 void PlayerScripts::forgetClipObject(TimelineThread& thread) {

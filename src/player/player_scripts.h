@@ -33,6 +33,9 @@ public:
 
     // Drains the queues under the player's limits. Nothing happens while a script runs.
     void runActions();
+    // Runs one block of the movie on the target now, to its end, under the same limits;
+    // nothing happens while a script runs.
+    void runNow(const uint8_t* code, uint32_t length, ActionMovie* movie, ScriptObject* target);
     bool running() const { return interpreter.running(); }
 
     // The interpreter's record of a movie (version from its header), made on first use
@@ -46,6 +49,9 @@ public:
     ScriptObject* clipObject(DisplayObject* clip);
     // The timeline goes: its object forgets the clip and lives on only while referenced.
     void forgetClipObject(TimelineThread& thread);
+    // $version on the level's root object, when the level has one; a level root's object
+    // also gets it when it is made.
+    void setPlayerVersion(MovieStream& level);
 
     // ActionSource over the display list's work queues.
     bool hasWork() const override;
@@ -67,6 +73,7 @@ public:
     ActionInterpreter interpreter;
 
 private:
+    void applyLimits();
     // A code item as the interpreter runs it; false when it has nothing to run.
     bool codeItem(const WorkItem& item, ActionItem& out);
     // The blocks of the clip's clip-action records for the event, then its handler

@@ -15,6 +15,7 @@
 namespace vexa {
 
 struct ScriptObject;
+class Player;
 
 // The built-in objects every part of the engine reaches: the global object and the
 // prototypes of Object, Function and arrays. Permanent: they end with the engine.
@@ -73,11 +74,14 @@ struct ScriptEngine {
     FunctionCaller* caller = nullptr;
     ClipBridge* clips = nullptr;
     CoreObjects core;
-    // The native classes Kelnative and Kelconstructor bind by number (natives.h).
+    // The native classes Kelnative and Kelconstructor bind by number (native_classes.h).
     NativeClass nativeClasses[kMaxNativeClasses];
     int nativeClassCount = 0;
     // Symbol names linked to constructors; emptied before the objects end.
     PoolVector<ClassRegistration> classRegistry;
+    // The Player that owns the engine, for the natives of the player layer; null for an
+    // engine on its own.
+    Player* player = nullptr;
 
     // Every live object, so that the engine can end them all.
     ScriptObject* firstObject = nullptr;

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
+#include <algorithm>
+
 #include "tools/action_assembler.h"
+#include "tools/library_movie.h"
 #include "script/action_text/action_disassembler.h"
 #include "script/action_text/action_syntax.h"
 
@@ -123,6 +128,16 @@ TEST(Assembler, ErrorsNameTheLine) {
         {"defineFunction \"f\" (2:\"a\") { }", 1, "parameter registers need defineFunction2"},
         {"push \"a\\x00\"", 1, "bad \\x escape"},
         {"raw 0x10 #00", 1, "codes below 0x80 take no operands"},
+        {"macro m(a) { push a }\n\nm(1, 2)", 3, "m takes 1 arguments"},
+        {"macro m(a) { }\nmacro M(b) { }", 2, "macro M defined twice"},
+        {"macro push(a) { }", 1, "a macro cannot be named push"},
+        {"macro m() { macro n() { } }\nm()", 2, "cannot be defined inside a macro"},
+        {"macro m() { m() }\nm()", 2, "macros nest too deep"},
+        {"macro m(a) { }\nm(1", 2, "missing ')'"},
+        {"macro m(a) { pop", 1, "missing '}' of macro m"},
+        {"push r:self", 1, "unknown register name self"},
+        {"defineFunction2 \"f\" () { register x = 1 }\npush r:x", 2, "unknown register name x"},
+        {"register x = 300", 1, "register out of range"},
     };
     for (const Case& c : cases) {
         AssembleResult r = assembleActions(c.text);
@@ -130,6 +145,60 @@ TEST(Assembler, ErrorsNameTheLine) {
         EXPECT_EQ(r.line, c.line) << c.text;
         EXPECT_NE(r.error.find(c.message), std::string::npos) << c.text << " gave " << r.error;
     }
+}
+
+TEST(Assembler, MacrosAndRegisterNamesGiveTheSameBytesAsTheWrittenForm) {
+    const std::string macro = "macro call2(object, name, argument) { push argument, 1, object, name callMethod }\n";
+    struct Case {
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {macro + "call2(r:1, \"m\", 5)", "push 5, 1, r:1, \"m\" callMethod"},
+        // Arguments are any tokens; commas inside parentheses and braces stay in them.
+        {"macro twice(code) { code code }\ntwice({ push 1, 2 pop })", "push 1, 2 pop push 1, 2 pop"},
+        {"MACRO Quote(x) { push X }\nquote(\"a\")", "push \"a\""},
+        {macro + "macro callOn(o) { call2(o, \"n\", o) }\ncallOn(r:2)", "push r:2, 1, r:2, \"n\" callMethod"},
+        {"macro none() { pop }\nnone() none()", "pop pop"},
+        {"register self = 1, list = 3\npush r:SELF, r:list\nstoreRegister list\ntry r:self { }",
+         "push r:1, r:3 storeRegister 3 try r:1 { }"},
+        // A body's names end with it, and inner names hide outer ones.
+        {"register a = 1\ndefineFunction2 \"f\" (a:\"x\") registers=3 { register a = 2 push r:a }\npush r:a",
+         "defineFunction2 \"f\" (1:\"x\") registers=3 { push r:2 } push r:1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(assembledHex(c.text), assembledHex(c.written)) << c.text;
+}
+
+TEST(Assembler, SourcesAssembleAsOneTextAndErrorsNameTheirText) {
+    AssembleResult joined = assembleSources({{"a.txt", "macro one() { push 1 }\nstart:"}, {"b.txt", "one()\njump start"}});
+    ASSERT_TRUE(joined.ok) << joined.error;
+    EXPECT_EQ(hex(joined.bytes), assembledHex("start: push 1 jump start"));
+    AssembleResult bad = assembleSources({{"a.txt", "pop\n\npop"}, {"b.txt", "pop\nfrobnicate"}});
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.source, "b.txt");
+    EXPECT_EQ(bad.line, 2);
+}
+
+TEST(LibraryMovie, WrapsTheBlockInAVersion7MovieAndCompressesIt) {
+    std::vector<uint8_t> block(100, 0x07);
+    block.push_back(0);
+    std::vector<uint8_t> movie = libraryMovie(block);
+    ASSERT_GT(movie.size(), 20u);
+    EXPECT_EQ(std::string(movie.begin(), movie.begin() + 4), std::string("KVX\x07"));
+    EXPECT_EQ(movie[4] | movie[5] << 8 | movie[6] << 16 | movie[7] << 24, static_cast<int>(movie.size()));
+    // Empty RECT, 12 fps, one frame; then the background color, the block in a long tag,
+    // the frame end and the end tag.
+    EXPECT_EQ(hex(std::vector<uint8_t>(movie.begin() + 8, movie.begin() + 24)), "00000c0100" "4302000000" "3f0365000000");
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), movie.begin() + 24));
+    EXPECT_EQ(hex(std::vector<uint8_t>(movie.end() - 4, movie.end())), "40000000");
+
+    std::vector<uint8_t> compressed = zlibCompress(movie);
+    std::vector<uint8_t> inflated(movie.size());
+    uLongf size = static_cast<uLongf>(inflated.size());
+    ASSERT_EQ(uncompress(inflated.data(), &size, compressed.data(), static_cast<uLong>(compressed.size())), Z_OK);
+    EXPECT_EQ(inflated, movie);
+    std::string source = librarySource({0x78, 0xda});
+    EXPECT_NE(source.find("compressedLibraryMovie()"), std::string::npos);
+    EXPECT_NE(source.find("0x78, 0xda,"), std::string::npos);
 }
 
 TEST(Disassembler, PrintsTheAssemblerForm) {

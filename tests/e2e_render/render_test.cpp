@@ -116,6 +116,17 @@ struct MovieFile {
     }
 };
 
+// The stage after the last tick of a plain `vexa run` of the movie.
+Picture lastStage(const std::vector<uint8_t>& bytes) {
+    MovieFile movie(bytes);
+    std::string png = movie.dir.file("stage.png");
+    CommandResult run = runVexa({"run", movie.path, "--png", png});
+    EXPECT_EQ(run.status, 0) << run.err;
+    Picture picture;
+    EXPECT_TRUE(picture.read(png));
+    return picture;
+}
+
 TEST(VexaRunPictures, WritesTheStageAfterTheLastTick) {
     MovieFile movie(slidingSquare());
     std::string png = movie.dir.file("last.png");
@@ -132,6 +143,21 @@ TEST(VexaRunPictures, WritesTheStageAfterTheLastTick) {
     EXPECT_EQ(picture.at(79, 39), 0xFF0000u);
     EXPECT_EQ(picture.at(80, 30), 0xFFFFFFu);
     EXPECT_EQ(picture.at(10, 30), 0xFFFFFFu);
+}
+
+// The built-in library's movie has a black background color of its own, which never
+// reaches the stage: a movie without one shows white around its square.
+TEST(VexaRunPictures, TheHiddenLibraryLevelLeavesTheStageAlone) {
+    MovieBuilder builder(7);
+    builder.frameSize(40, 40);
+    defineSquare(builder, 1, packRGBA(255, 0, 0));
+    place2(builder, {.depth = 1, .id = 1});
+    builder.showFrame();
+    Picture picture = lastStage(builder.build());
+    ASSERT_EQ(picture.width, 40);
+    EXPECT_EQ(picture.at(10, 10), 0xFF0000u);
+    EXPECT_EQ(picture.at(30, 30), 0xFFFFFFu);
+    EXPECT_EQ(picture.distinctColors(), 2);
 }
 
 TEST(VexaRunPictures, WritesEveryTickIntoADirectory) {
@@ -235,13 +261,8 @@ TEST(VexaRunPictures, AMovieLargerThanTheLimitIsDrawnIntoTheLargestStage) {
     MovieBuilder builder(6);
     builder.frameSize(8200, 10).backgroundColor(0, 0, 255);
     builder.showFrame();
-    MovieFile movie(builder.build());
-    std::string png = movie.dir.file("wide.png");
-    CommandResult run = runVexa({"run", movie.path, "--png", png});
-    ASSERT_EQ(run.status, 0) << run.err;
-    Picture picture;
-    ASSERT_TRUE(picture.read(png));
-    EXPECT_EQ(picture.width, 4096);
+    Picture picture = lastStage(builder.build());
+    ASSERT_EQ(picture.width, 4096);
     EXPECT_EQ(picture.height, 10);
     EXPECT_EQ(picture.at(4095, 9), 0x0000FFu);
 }

@@ -8,6 +8,7 @@ bool beginInflate(InflateStream& s, const uint8_t* data, int32_t length) {
     s.z.avail_in = data && length > 0 ? static_cast<uInt>(length) : 0;
     s.open = inflateInit(&s.z) == Z_OK;
     s.done = !s.open;
+    s.ended = false;
     return s.open;
 }
 
@@ -22,6 +23,7 @@ int64_t inflateInto(InflateStream& s, uint8_t* out, int64_t size) {
         produced += piece - s.z.avail_out;
         // Z_OK always makes progress; anything else ends the stream here.
         if (result != Z_OK) s.done = true;
+        if (result == Z_STREAM_END) s.ended = true;
     }
     return produced;
 }

@@ -12,6 +12,7 @@ struct InflateStream {
     z_stream z{};
     bool open = false;
     bool done = false;  // the stream ended, failed or ran out of input
+    bool ended = false;  // it reached its end with a good checksum
 };
 
 // False when zlib cannot start (then every read yields nothing).

@@ -1,0 +1,12 @@
+// The native classes the player serves itself: class 9, updateAfterEvent.
+#pragma once
+
+namespace vexa {
+
+struct ScriptEngine;
+
+// Puts the player's classes into the engine's native class table; their natives reach the
+// Player through the engine.
+void registerPlayerNatives(ScriptEngine& engine);
+
+}  // namespace vexa

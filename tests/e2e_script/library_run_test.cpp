@@ -1,0 +1,129 @@
+// Runs `vexa run` on movies that use the parts of the built-in library written in bytecode
+// (the error classes, KelBroadcaster), the binding natives with the player's own class,
+// $version, and checks that the hidden library level never reaches the stage.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/action_blocks.h"
+#include "support/movie_builder.h"
+#include "support/temp_dir.h"
+
+namespace vexa {
+namespace {
+
+using test::CommandResult;
+using test::MovieBuilder;
+using test::TempDir;
+
+const std::string kVexa = VEXA_BINARY;
+
+// Macros the test texts share: a method call with the code that pushes its object (and
+// argument), and a construction with one push item as its argument.
+const std::string kCalls = R"(
+    macro callMethod0(object, name) { push 0 object push name callMethod }
+    macro callMethod1(object, name, argument) { argument push 1 object push name callMethod }
+    macro newObject1(name, argument) { push argument, 1, name newObject }
+)";
+
+class LibraryRun : public ::testing::Test {
+protected:
+    // The output of one frame that runs the text in a movie of the version.
+    std::string traced(int version, const std::string& text, std::vector<std::string> options = {}) {
+        MovieBuilder movie(version);
+        movie.frameSize(20, 20);
+        test::doAction(movie, kCalls + text);
+        movie.showFrame();
+        std::string path = dir.file("movie.vxb");
+        EXPECT_TRUE(test::writeFile(path, movie.build()));
+        std::vector<std::string> argv{kVexa, "run", path, "--frames", "1"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        CommandResult result = test::runCommand(argv);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return result.out;
+    }
+    TempDir dir;
+};
+
+TEST_F(LibraryRun, ErrorClassesKeepTheirNameAndMessage) {
+    for (const char* name : {"Error", "EvalError", "ReferenceError", "SyntaxError", "TypeError", "URIError"}) {
+        SCOPED_TRACE(name);
+        std::string text = std::string("newObject1(\"") + name + R"(", "went wrong") storeRegister 1 pop
+            push r:1, "name" getMember trace
+            push r:1, "message" getMember trace
+            callMethod0(push r:1, "toString") trace
+            push r:1, ")" + name + R"(" getVariable instanceOf trace
+            push r:1, "Error" getVariable instanceOf trace
+        )";
+        std::string expected = std::string(name) + "\nwent wrong\nwent wrong\ntrue\ntrue\n";
+        EXPECT_EQ(traced(6, text), expected);
+        EXPECT_EQ(traced(7, text), expected);
+    }
+    // Without a message an Error shows its prototype's; the other classes keep what they got.
+    EXPECT_EQ(traced(7, R"(
+        push 0, "Error" newObject push "message" getMember trace
+        push 0, "Error" newObject push "toString" callMethod trace
+        push "Error" getVariable push "prototype" getMember push "name" getMember trace
+        push 0, "TypeError" newObject push "message" getMember trace
+        push "SyntaxError" getVariable push "prototype" getMember push "message" getMember trace
+    )"),
+              "Error\nError\nError\nundefined\nSyntaxError\n");
+}
+
+TEST_F(LibraryRun, TheBroadcasterKeepsEachListenerOnceAndRemovesItByEquality) {
+    const std::string text = R"(
+        push "source", 0 initObject setVariable
+        push "a", 0 initObject setVariable
+        push "b", 0 initObject setVariable
+        push "c", 0 initObject setVariable
+        callMethod1(push "KelBroadcaster" getVariable, "initialize", {push "source" getVariable}) pop
+        macro listen(verb, who) { callMethod1(push "source" getVariable, verb, {push who getVariable}) trace }
+        listen("addListener", "a")
+        listen("addListener", "b")
+        listen("addListener", "a")
+        listen("addListener", "c")
+        push "source" getVariable push "_listeners" getMember push "length" getMember trace
+        listen("removeListener", "b")
+        listen("removeListener", "b")
+        push "list" push "source" getVariable push "_listeners" getMember setVariable
+        push "list" getVariable push "length" getMember trace
+        push "list" getVariable push 0 getMember push "a" getVariable strictEquals trace
+        push "list" getVariable push 1 getMember push "c" getVariable strictEquals trace
+        push "list" getVariable push 2 getMember typeOf trace
+    )";
+    // The second addListener of a moves it to the end (b, a, c); removing b closes the gap.
+    const std::string expected = "true\ntrue\ntrue\ntrue\n3\ntrue\nfalse\n2\ntrue\ntrue\nundefined\n";
+    EXPECT_EQ(traced(6, text), expected);
+    EXPECT_EQ(traced(7, text), expected);
+    // The broadcaster's members are there for version 6 and up only.
+    EXPECT_EQ(traced(5, text), "\n\n\n\n\n\n\n\nfalse\nfalse\nundefined\n");
+}
+
+TEST_F(LibraryRun, KelnativeAndKelconstructorBindThePlayersClassOnly) {
+    EXPECT_EQ(traced(7, R"(
+        push 0, 9, 2, "Kelnative" callFunction storeRegister 1 typeOf trace
+        push 0, r:1, undefined callMethod trace
+        push 9, 1, "Kelnative" callFunction typeOf trace
+        push 0, 9, 0, 3, "Kelnative" callFunction typeOf trace
+        push 0, 1021, 2, "Kelnative" callFunction typeOf trace
+        push "profile" getVariable typeOf trace
+        push 0, 9, 2, "Kelconstructor" callFunction push "prototype" getMember typeOf trace
+        push 0, 1021, 2, "Kelconstructor" callFunction typeOf trace
+    )"),
+              "function\nundefined\nundefined\nundefined\nundefined\nundefined\nobject\nundefined\n");
+}
+
+TEST_F(LibraryRun, LevelRootsHaveThePlayersVersion) {
+    const std::string text = R"(push "$version" getVariable trace  push "this" getVariable push "$version" getMember trace)";
+    for (int version : {5, 6, 7}) EXPECT_EQ(traced(version, text), "WIN 7,0,63,0\nWIN 7,0,63,0\n") << version;
+}
+
+TEST_F(LibraryRun, TheLibraryLevelIsNotOnTheStage) {
+    std::string out = traced(7, "", {"--dump-tree"});
+    // Level 0's root alone: depth 0, the level root pseudo-character.
+    EXPECT_EQ(out, "0 65534 98 - 65536 0 0 65536 0 0\nframe: 1\n");
+}
+
+}  // namespace
+}  // namespace vexa
