@@ -82,6 +82,10 @@ public:
     bool bestQuality = false;
     // Every key reaches the movie; the host translates no accelerators.
     bool trapAllKeys = false;
+    // Settings scripts change through clip properties: the focus rectangle (_focusrect)
+    // and the sound buffer time in seconds (_soundbuftime).
+    bool focusRect = true;
+    int32_t soundBufferTime = 5;
 
 private:
     // Let go last: clip objects and movies release into it.

@@ -267,6 +267,7 @@ inline void ActionInterpreter::enterContext(ActionContext* context) {
     running.codeVersion = context->codeVersion;
     running.legacyNumericMode = context->legacyNumericMode;
     running.isCurrentMovieV7 = context->isCurrentMovieV7;
+    running.domain = context->domain;
     stack_.setFloor(context->stackBase);
 }
 
