@@ -12,10 +12,11 @@
 namespace vexa {
 namespace {
 
-// The value of a clip reached by name; false when there is none.
+// The value of a clip reached by name; false when there is none or the access rule
+// refuses it.
 bool clipValue(Player& player, DisplayObject* clip, ScriptValue& out) {
     ScriptObject* object = clip ? player.scripts().clipObject(clip) : nullptr;
-    if (!object) return false;
+    if (!object || !accessAdmitted(player.scripts().engine, object)) return false;
     out = objectValue(player.scripts().engine, object);
     return true;
 }

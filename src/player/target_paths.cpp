@@ -82,7 +82,7 @@ ScriptObject* walkPath(Player& player, ScriptObject* current, std::string_view p
         std::string_view segment = nextSegment(path, at, end, dots, flags);
         if (end < path.size() && path[end] == '/') dots = false;
         at = end + 1;
-        if (segment.empty()) continue;
+        if (segment.empty()) return nullptr;
         const bool wasFirst = first;
         first = false;
         if (wasFirst) {

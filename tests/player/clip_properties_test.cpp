@@ -94,13 +94,7 @@ TEST_F(ClipProperties, UnitsAndRounding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TracingPlayer fresh;
-        std::vector<uint8_t> bytes = ballMovie(7, c.script).build();
-        fresh.rootMovie().pushBytes(bytes.data(), bytes.size());
-        fresh.rootMovie().processArrived();
-        std::string out;
-        for (const std::string& line : fresh.lines) out += (out.empty() ? "" : "\n") + line;
-        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(firstFrameTrace(ballMovie(7, c.script)), c.expected);
     }
 }
 
@@ -129,15 +123,9 @@ TEST_F(ClipProperties, WritesRecomposeTheMatrix) {
 
 // Names follow the name rule: _X is _x before version 7 only.
 TEST_F(ClipProperties, PropertyNamesFollowTheNameRule) {
-    EXPECT_EQ(start(ballMovie(6, read("_X") + write("_Y", "3") + read("_y"))), "10\n3");
-    TracingPlayer seven;
-    std::vector<uint8_t> bytes = ballMovie(7, read("_X") + write("_Y", "3") + read("_y") + read("_Y")).build();
-    seven.rootMovie().pushBytes(bytes.data(), bytes.size());
-    seven.rootMovie().processArrived();
-    ASSERT_EQ(seven.lines.size(), 3u);
-    EXPECT_EQ(seven.lines[0], "undefined");
-    EXPECT_EQ(seven.lines[1], "20");
-    EXPECT_EQ(seven.lines[2], "3");
+    EXPECT_EQ(firstFrameTrace(ballMovie(6, read("_X") + write("_Y", "3") + read("_y"))), "10\n3");
+    EXPECT_EQ(firstFrameTrace(ballMovie(7, read("_X") + write("_Y", "3") + read("_y") + read("_Y"))),
+              "undefined\n20\n3");
 }
 
 // Legacy numeric code reads scale and rotation from the matrix and writes them in fixed point.
@@ -166,11 +154,7 @@ TEST_F(ClipProperties, QualityAndThePlayerWideSettings) {
     EXPECT_EQ(player.layoutChanges, 2);
     EXPECT_FALSE(player.focusRect);
     // Older code sees the player-wide setting as a number.
-    TracingPlayer five;
-    std::vector<uint8_t> bytes = ballMovie(5, "push \"ball._focusrect\" getVariable trace").build();
-    five.rootMovie().pushBytes(bytes.data(), bytes.size());
-    five.rootMovie().processArrived();
-    EXPECT_EQ(five.lines, std::vector<std::string>{"1"});
+    EXPECT_EQ(firstFrameTrace(ballMovie(5, "push \"ball._focusrect\" getVariable trace")), "1");
 }
 
 // Buttons have no frames to report; their position is there.

@@ -1,5 +1,5 @@
 // A Player with its scripts for in-process tests: movies built by the tests are loaded
-// into level 0 (or another level) and their trace output is collected a frame at a time.
+// into its levels and their trace output is collected a frame at a time.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,9 +21,31 @@ class TracingPlayer final : public Player {
 public:
     void traceOutput(std::string_view text) override { lines.emplace_back(text); }
     void stageLayoutChanged() override { ++layoutChanges; }
+    // The lines traced since the last call, joined by newlines.
+    std::string traced() {
+        std::string out;
+        for (const std::string& line : lines) out += (out.empty() ? "" : "\n") + line;
+        lines.clear();
+        return out;
+    }
     std::vector<std::string> lines;
     int layoutChanges = 0;
 };
+
+// Loads the movie into a level's stream as loaded from url; frame 1 of level 0 runs.
+inline void loadMovie(MovieStream& stream, const MovieBuilder& movie, const std::string& url = "") {
+    std::vector<uint8_t> bytes = movie.build();
+    stream.url = url;
+    stream.pushBytes(bytes.data(), bytes.size());
+    stream.processArrived();
+}
+
+// What frame 1 of the movie traces in a player of its own (for tables of movies).
+inline std::string firstFrameTrace(const MovieBuilder& movie) {
+    TracingPlayer player;
+    loadMovie(player.rootMovie(), movie);
+    return player.traced();
+}
 
 // Assembler text, a line each.
 inline std::string lines(std::initializer_list<std::string> parts) {
@@ -38,13 +60,8 @@ protected:
 
     // Loads the movie into the level from url (frame 1 runs for level 0) and gives what
     // it traced.
-    std::string start(const MovieBuilder& movie, int level = 0, const std::string& url = "") {
-        std::vector<uint8_t> bytes = movie.build();
-        MovieStream* stream = level == 0 ? &player.rootMovie() : player.getLevel(level);
-        if (!stream) return "no level";
-        stream->url = url;
-        stream->pushBytes(bytes.data(), bytes.size());
-        stream->processArrived();
+    std::string start(const MovieBuilder& movie) {
+        loadMovie(player.rootMovie(), movie);
         return traced();
     }
     // One frame tick and what it traced.
@@ -52,12 +69,7 @@ protected:
         player.frameStep();
         return traced();
     }
-    std::string traced() {
-        std::string out;
-        for (const std::string& line : player.lines) out += (out.empty() ? "" : "\n") + line;
-        player.lines.clear();
-        return out;
-    }
+    std::string traced() { return player.traced(); }
 
     ScriptObject* rootClip() { return player.scripts().clipObject(player.rootMovie().clip); }
     ScriptValue member(ScriptObject* object, std::string_view name) {
