@@ -38,13 +38,6 @@ Rect contentBounds(const DisplayObject& node, const Matrix& matrix) {
 
 }  // namespace
 
-Fixed toFixedSaturated(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return static_cast<Fixed>(value);
-}
-
 ScriptTransform& scriptTransformOf(DisplayObject& clip) {
     ScriptTransform& t = clip.scriptTransform;
     if (t.valid) return t;

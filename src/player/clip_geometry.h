@@ -3,6 +3,8 @@
 // numeric code, and the size of a clip in its parent's coordinates.
 #pragma once
 
+#include <cstdint>
+
 #include "base/geometry_types.h"
 #include "movie/display_object.h"
 
@@ -32,7 +34,12 @@ double sizeInParent(const DisplayObject& clip, bool height);
 // its size. The caller leaves out negative sizes.
 void setSize(DisplayObject& clip, bool height, double twips);
 
-// 16.16 from a double, truncated toward zero and held within 32 bits.
-Fixed toFixedSaturated(double value);
+// A double truncated toward zero and held within 32 bits (NaN gives 0): 16.16 terms and twips.
+inline int32_t toFixedSaturated(double value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 
 }  // namespace vexa

@@ -39,10 +39,16 @@ struct ClipNames {
     AtomRef global;    // "_global"
     AtomRef lockRoot;  // "_lockroot"
 
-    // False when memory ran out (the names missing then match nothing).
+    // Marks the property names' atoms with their numbers. False when memory ran out (the
+    // names missing then match nothing).
     bool intern(AtomTable& table);
     // The property number of a name under the name rule (exact from version 7), or -1.
-    int propertyIndex(NameAtom* name, bool exact) const;
+    int propertyIndex(NameAtom* name, bool exact) const {
+        if (!name) return -1;
+        if (exact || name->clipProperty >= 0) return name->clipProperty;
+        // The names are lower case: one that differs in case has them as its folded atom.
+        return name->hasUpper && name->text()[0] == '_' ? foldedAtom(name)->clipProperty : -1;
+    }
 };
 
 }  // namespace vexa

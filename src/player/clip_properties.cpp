@@ -132,7 +132,7 @@ void setClipProperty(Player& player, ScriptObject* object, int index, const Scri
         break;
     default: break;
     }
-    const double number = toNumber(engine, value, true);
+    const double number = value.isNumber() ? value.asNumber() : toNumber(engine, value, true);
     if (std::isnan(number)) return;
     switch (index) {
     case kPropX:

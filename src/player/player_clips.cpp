@@ -41,7 +41,9 @@ bool PlayerClips::getClipMember(ScriptEngine& engine, ScriptObject* clipObject, 
     const ClipNames& names = player_.scripts().clipNames();
     const RunningCode& running = engine.running;
     const bool exact = running.isCurrentMovieV7;
-    if (name->length > 1 && name->text()[0] == '_') {
+    // A property name is none of the special names (a child may still have it).
+    const int index = names.propertyIndex(name, exact);
+    if (index < 0 && name->length > 1 && name->text()[0] == '_') {
         if (running.codeVersion >= 6 && namesEqual(name, names.global, exact)) {
             out = ScriptValue::retainObject(engine.core.global);
             return true;
@@ -58,8 +60,7 @@ bool PlayerClips::getClipMember(ScriptEngine& engine, ScriptObject* clipObject, 
             return stream && clipValue(player_, stream->clip, out);
         }
     }
-    if (clipValue(player_, childNamed(*clip, name->view(), exact), out)) return true;
-    const int index = names.propertyIndex(name, exact);
+    if (clip->firstChild && clipValue(player_, childNamed(*clip, name->view(), exact), out)) return true;
     if (index < 0) return false;
     out = getClipProperty(player_, clipObject, index);
     return true;
