@@ -1,6 +1,6 @@
-// The action interpreter on eight programs (two of them calling natives), assembled the way a compiler of the script
-// language emits them (locals in registers through opDefineFunction2, names in a
-// constant pool), run by a Player with its clip bridge installed: the program is frame
+// The action interpreter on nine programs (two call natives of the built-in library, one
+// moves a clip), assembled the way a compiler of the script language emits them (locals
+// in registers through opDefineFunction2, names in a constant pool), run by a Player with its clip bridge installed: the program is frame
 // 1's action block of a built movie, so its functions live on the root clip and capture
 // that clip's scope chain, and each iteration queues the calling block on the root clip
 // and runs the player's queues. bench/interpreter.compare runs the same programs in Lua
@@ -291,6 +291,40 @@ const Program kPrograms[] = {
           callFunction
         )"),
      "12345000000"},
+    {"clipX", R"(
+        constantPool "main", "ball", "_x"
+        defineFunction2 "main" () registers=3 flags=suppressThis|suppressArguments|suppressSuper {
+          push c:1
+          getVariable
+          storeRegister 1
+          pop
+          push r:1, c:2, 0
+          setMember
+          push 0
+          storeRegister 2
+          pop
+        test:
+          push r:2, 100000
+          less2
+          not
+          if done
+          push r:1, c:2, r:1, c:2
+          getMember
+          push 1
+          add2
+          setMember
+          push r:2
+          increment
+          storeRegister 2
+          pop
+          jump test
+        done:
+          push r:1, c:2
+          getMember
+          return
+        }
+    )",
+     "100000"},
 };
 
 class TracingPlayer final : public Player {
@@ -322,16 +356,18 @@ void runProgram(benchmark::State& state, const Program& program) {
         state.SkipWithError(("does not assemble: " + error).c_str());
         return;
     }
-    // Frame 1 defines the functions on the root clip, then calls main once.
+    // Frame 1 holds a clip "ball" (an empty sprite) for the programs that move one, defines
+    // the functions on the root clip, then calls main once.
     test::MovieBuilder movie(7);
+    test::TagList ball;
+    ball.showFrame();
+    movie.sprite(1, ball);
+    test::place2(movie, {.depth = 1, .id = 1, .name = "ball"});
     test::doAction(movie, definitions);
     test::doAction(movie, call);
     movie.showFrame();
     std::vector<uint8_t> bytes = movie.build();
     TracingPlayer player;
-    // Later: the built-in library binds these names at start-up; until then the bench binds
-    // the core natives as the library will.
-    test::bindCoreLibrary(player.scripts().engine);
     MovieStream& root = player.rootMovie();
     root.pushBytes(bytes.data(), bytes.size());
     root.processArrived();

@@ -63,6 +63,13 @@ programs[#programs + 1] = {"parseInt", function()
   return s
 end}
 
+programs[#programs + 1] = {"clipX", function()
+  local ball = {x = 0}
+  ball.x = 0
+  for i = 0, 99999 do ball.x = ball.x + 1 end
+  return ball.x
+end}
+
 for _, program in ipairs(programs) do
   local name, body = program[1], program[2]
   if only and name ~= only then goto continue end

@@ -222,8 +222,10 @@ DisplayObject* modifyObject(DisplayList& list, DisplayObject& parent, const Plac
             node->character = CharacterRef::retain(info.character);
         }
     }
-    // The clip's cached scale and rotation follow the matrix on the script side.
-    if (info.flags & kPlaceHasMatrix) node->matrix = info.matrix;
+    if (info.flags & kPlaceHasMatrix) {
+        node->matrix = info.matrix;
+        node->scriptTransform.valid = false;  // scripts read scale and rotation from it again
+    }
     if (info.flags & kPlaceHasColorTransform) node->colorTransform = info.colorTransform;
     if (info.flags & kPlaceHasRatio) node->ratio = info.ratio;
     return node;

@@ -61,6 +61,18 @@ struct PlaceInfo {
     int32_t version = 0;                  // version of the issuing movie
 };
 
+// Scale and rotation of an instance as scripts see them: made from the matrix (16.16
+// terms) when a script first asks after the timeline placed or moved the instance, then
+// kept, so that writes of scale and rotation do not drift through the matrix.
+struct ScriptTransform {
+    bool valid = false;
+    double xScale = 100;   // percent
+    double yScale = 100;
+    Fixed xAxisAngle = 0;  // 16.16 degrees
+    Fixed yAxisAngle = 0;
+    double rotation = 0;   // degrees
+};
+
 struct DisplayObject {
     DisplayList* displayList = nullptr;
     DisplayObject* parent = nullptr;
@@ -86,6 +98,12 @@ struct DisplayObject {
     void* video = nullptr;                // the video display record of a video instance
     TimelineThread* thread = nullptr;     // own timeline / script object of clips and scriptable kinds
     int32_t tabIndex = -1;
+
+    // What scripts keep of the instance.
+    ScriptTransform scriptTransform;
+    std::string slashPath;                // target paths, made on first use; empty: not made
+    std::string dotPath;
+    int8_t focusRect = -1;                // the clip's own _focusrect: -1 none, else 0 or 1
 
     // Book-keeping of this display list.
     DisplayObject* searchHint = nullptr;  // a child below the depth of the last search

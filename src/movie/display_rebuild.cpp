@@ -96,6 +96,7 @@ void endRebuild(DisplayList& list, DisplayObject& clip, DisplayObject* oldChildr
         if (keepOld) {
             if (!sameTransform && !old->scriptControlled) {
                 old->matrix = next->matrix;
+                old->scriptTransform.valid = false;
                 old->colorTransform = next->colorTransform;
                 old->dirty = 1;
             }

@@ -98,6 +98,10 @@ public:
     // Later: the mouse and key event code reads and clears it at the end of each event,
     // and intervals after each call.
     bool redrawAfterEvent = false;
+    // Settings scripts change through clip properties: the focus rectangle (_focusrect)
+    // and the sound buffer time in seconds (_soundbuftime).
+    bool focusRect = true;
+    int32_t soundBufferTime = 5;
 
 private:
     // Let go last: clip objects and movies release into it.

@@ -1,13 +1,76 @@
 #include "player/player_clips.h"
 
-#include "script/script_engine.h"
+#include "movie/display_object.h"
+#include "movie/levels.h"
+#include "player/access_rule.h"
+#include "player/clip_properties.h"
+#include "player/player.h"
+#include "player/player_scripts.h"
+#include "player/target_paths.h"
+#include "script/interpreter/core_objects.h"
 
 namespace vexa {
+namespace {
+
+// The value of a clip reached by name; false when there is none or the access rule
+// refuses it.
+bool clipValue(Player& player, DisplayObject* clip, ScriptValue& out) {
+    ScriptObject* object = clip ? player.scripts().clipObject(clip) : nullptr;
+    if (!object || !accessAdmitted(player.scripts().engine, object)) return false;
+    out = objectValue(player.scripts().engine, object);
+    return true;
+}
+
+}  // namespace
 
 bool PlayerClips::canAccess(ScriptEngine& engine, ScriptObject* object) {
-    if (!engine.severalDomains) return true;
-    // Later: the running code's domain against the domain of the object's movie, the
-    // movies that domain allowed, the own-root and old-version exceptions.
+    return !engine.severalDomains || vexa::canAccess(engine, object, kAccessLookup);
+}
+
+ScriptObject* PlayerClips::findClipByPath(ScriptEngine&, std::string_view dotPath) {
+    return vexa::findClipByPath(player_, dotPath);
+}
+
+std::string PlayerClips::targetPath(ScriptEngine&, ScriptObject* clipObject) {
+    return clipObject && clipObject->clip ? vexa::targetPath(*clipObject->clip, '.') : std::string();
+}
+
+bool PlayerClips::getClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name, ScriptValue& out) {
+    DisplayObject* clip = clipObject->clip;
+    if (!clip) return false;
+    const ClipNames& names = player_.scripts().clipNames();
+    const RunningCode& running = engine.running;
+    const bool exact = running.isCurrentMovieV7;
+    // A property name is none of the special names (a child may still have it).
+    const int index = names.propertyIndex(name, exact);
+    if (index < 0 && name->length > 1 && name->text()[0] == '_') {
+        if (running.codeVersion >= 6 && namesEqual(name, names.global, exact)) {
+            out = ScriptValue::retainObject(engine.core.global);
+            return true;
+        }
+        if (!running.legacyNumericMode && namesEqual(name, names.root, exact)) {
+            return clipValue(player_, scriptRootOf(player_, clip), out);
+        }
+        if (!running.legacyNumericMode && namesEqual(name, names.parent, exact)) {
+            return clipValue(player_, parentClipOf(clip), out);
+        }
+        const int32_t level = levelOfName(name->view(), exact);
+        if (level >= 0) {
+            MovieStream* stream = player_.findLevel(level);
+            return stream && clipValue(player_, stream->clip, out);
+        }
+    }
+    if (clip->firstChild && clipValue(player_, childNamed(*clip, name->view(), exact), out)) return true;
+    if (index < 0) return false;
+    out = getClipProperty(player_, clipObject, index);
+    return true;
+}
+
+bool PlayerClips::setClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
+                                const ScriptValue& value) {
+    const int index = player_.scripts().clipNames().propertyIndex(name, engine.running.isCurrentMovieV7);
+    if (index < 0) return false;
+    setClipProperty(player_, clipObject, index, value);
     return true;
 }
 

@@ -1,21 +1,34 @@
-// The player's clip bridge: what script objects ask of clips, installed into the script
-// engine by PlayerScripts for the life of the player.
+// The player's clip bridge: what script objects ask of clips (the access rule, clip
+// members, clip property names assigned, clips found again by path), installed into the
+// script engine by PlayerScripts for the life of the player.
 #pragma once
 
 #include "script/script_hooks.h"
 
 namespace vexa {
 
+class Player;
+
 class PlayerClips final : public ClipBridge {
 public:
-    // The cross-movie access rule. Code and objects of one security domain (the library
-    // level registers none) have nothing to keep apart: everything is admitted.
-    bool canAccess(ScriptEngine& engine, ScriptObject* object) override;
+    explicit PlayerClips(Player& player) : player_(player) {}
 
-    // Later: clip lookup by target path, target paths, the clip members (_root, _parent,
-    // _global, level names, child instance names, the clip properties), the MovieClip
-    // prototype and text fields bound to variables answer here. Until they exist the
-    // interface's defaults (an engine without clips) hold.
+    // The cross-movie access rule, asked only while several security domains exist.
+    bool canAccess(ScriptEngine& engine, ScriptObject* object) override;
+    ScriptObject* findClipByPath(ScriptEngine& engine, std::string_view dotPath) override;
+    std::string targetPath(ScriptEngine& engine, ScriptObject* clipObject) override;
+    // After a clip's own slots: _global, _root, _parent, level names, child instance
+    // names, then the clip property names.
+    bool getClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name, ScriptValue& out) override;
+    // A clip property name writes the property.
+    bool setClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
+                       const ScriptValue& value) override;
+
+    // Later: the MovieClip prototype and text fields bound to variables answer here; until
+    // they exist the interface's defaults hold.
+
+private:
+    Player& player_;
 };
 
 }  // namespace vexa

@@ -25,6 +25,16 @@ int32_t clipVersion(const DisplayObject& clip) {
     return clip.character && clip.character->owner ? clip.character->owner->version : 0;
 }
 
+// The class kind of a clip's object: buttons, text fields and video have their own.
+uint32_t clipClassKind(const DisplayObject& clip) {
+    switch (clip.kind()) {
+    case kindButton: return kClassButton;
+    case kindEditText: return kClassTextField;
+    case kindVideoStream: return kClassVideo;
+    default: return kClassPlain;
+    }
+}
+
 // Whether [bytes, bytes + length) lies inside the movie's buffer.
 bool insideBuffer(const MovieStream* stream, const uint8_t* bytes, int64_t length) {
     if (!stream || !stream->buffer() || !bytes || length < 0) return false;
@@ -81,7 +91,8 @@ WorkItem* takeFirst(WorkQueue& queue) {
 }  // namespace
 
 PlayerScripts::PlayerScripts(Player& player)
-    : interpreter(engine), player_(player), timeline_(*this), loads_(player) {
+    : clips(player), interpreter(engine), player_(player), targets_(player), timeline_(*this), loads_(player) {
+    clipNames_.intern(engine.atoms);
     engine.clips = &clips;
     engine.player = &player;
     interpreter.setActionSource(this);
@@ -89,6 +100,7 @@ PlayerScripts::PlayerScripts(Player& player)
     interpreter.traceSink = this;
     interpreter.bridges.timeline = &timeline_;
     interpreter.bridges.loading = &loads_;
+    interpreter.bridges.targets = &targets_;
 }
 
 PlayerScripts::~PlayerScripts() {
@@ -161,6 +173,7 @@ ScriptObject* PlayerScripts::clipObject(DisplayObject* clip) {
         ScriptObject* object = newObject(engine);
         if (!object) return nullptr;
         object->clip = clip;
+        object->classKind = clipClassKind(*clip);
         retainInternal(object);
         thread.scriptObject = object;
         if (isLevelRoot(clip)) setVersionProperty(engine, object);

@@ -10,8 +10,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "player/clip_names.h"
 #include "player/load_requests.h"
 #include "player/player_clips.h"
+#include "player/player_targets.h"
 #include "player/timeline_control.h"
 #include "script/interpreter/interpreter.h"
 #include "script/script_engine.h"
@@ -44,8 +46,9 @@ public:
     // The movie goes or starts over: its record and its main timeline's object go.
     void forgetMovie(MovieStream& stream);
 
-    // The script object of a clip (a sprite instance or a level root), made on demand and
-    // held by its timeline. Borrowed; null for instances without a timeline.
+    // The script object of a clip (a sprite instance or a level root, or a button, text
+    // field or video instance of the kinds that have one), made on demand and held by
+    // its timeline. Borrowed; null for instances without a timeline.
     ScriptObject* clipObject(DisplayObject* clip);
     // The timeline goes: its object forgets the clip and lives on only while referenced.
     void forgetClipObject(TimelineThread& thread);
@@ -67,6 +70,10 @@ public:
     // TraceSink: the Player's trace output operation.
     void trace(std::string_view text) override;
 
+    Player& player() { return player_; }
+    // The names clips answer to, interned with the engine.
+    const ClipNames& clipNames() const { return clipNames_; }
+
     // Made before the engine, which may still ask it while it ends its objects.
     PlayerClips clips;
     ScriptEngine engine;
@@ -86,6 +93,8 @@ private:
     };
 
     Player& player_;
+    ClipNames clipNames_;
+    PlayerTargets targets_;
     TimelineControl timeline_;
     LoadRequests loads_;
     std::unordered_map<const MovieStream*, MovieRecord> movies_;

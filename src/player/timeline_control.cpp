@@ -9,6 +9,7 @@
 #include "movie/timeline_thread.h"
 #include "script/objects/script_object.h"
 #include "player/player_scripts.h"
+#include "player/target_paths.h"
 #include "script/values/conversions.h"
 #include "script/values/number_text.h"
 
@@ -16,8 +17,7 @@ namespace vexa {
 namespace {
 
 // A frame given as script text: a number counted from 1 (bias added; below 1 gives a
-// negative frame), or a label of the timeline. A target before a colon is only accepted
-// when empty until target paths exist. False when there is no such frame.
+// negative frame), or a label of the timeline. False when there is no such frame.
 bool frameFromText(TimelineThread& thread, std::string_view text, uint32_t bias, int32_t& frame) {
     double number = 0;
     if (parseDecimal(text, false, number)) {
@@ -26,14 +26,19 @@ bool frameFromText(TimelineThread& thread, std::string_view text, uint32_t bias,
         frame = static_cast<int32_t>(std::clamp(n, -1.0, 2147483646.0));
         return true;
     }
-    size_t colon = text.rfind(':');
-    if (colon != std::string_view::npos) {
-        if (colon != 0) return false;
-        text = text.substr(1);
-        if (parseDecimal(text, true, number)) return frameFromText(thread, text, bias, frame);
-    }
     frame = findLabel(thread, text);
     return frame >= 0;
+}
+
+// The clip a frame expression acts on, leaving its frame part in text: a target path
+// before the last colon names it from clip (an empty path is clip itself).
+ScriptObject* expressionClip(Player& player, ScriptObject* clip, std::string_view& text) {
+    double number = 0;
+    const size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || parseDecimal(text, false, number)) return clip;
+    std::string_view path = text.substr(0, colon);
+    text = text.substr(colon + 1);
+    return path.empty() ? clip : resolveTarget(player, clip, path, 0);
 }
 
 // The frame as gotos take it: below 0 counts as 0.
@@ -76,7 +81,7 @@ void TimelineControl::gotoLabel(ScriptEngine&, ScriptObject* clip, std::string_v
 
 void TimelineControl::gotoFrameExpression(ScriptEngine&, ScriptObject* clip, std::string_view text, uint32_t bias,
                                           bool andPlay) {
-    TimelineThread* thread = clipTimeline(clip);
+    TimelineThread* thread = clipTimeline(expressionClip(scripts_.player(), clip, text));
     if (!thread) return;
     int32_t frame = 0;
     if (!frameFromText(*thread, text, bias, frame)) return;
@@ -91,15 +96,19 @@ bool TimelineControl::isFrameLoaded(ScriptEngine&, ScriptObject* clip, uint32_t 
 }
 
 bool TimelineControl::isFrameLoaded(ScriptEngine& engine, ScriptObject* clip, const ScriptValue& frame) {
-    TimelineThread* thread = clipTimeline(clip);
+    const std::string expression = convertToString(engine, frame);
+    std::string_view text = expression;
+    ScriptObject* named = expressionClip(scripts_.player(), clip, text);
+    TimelineThread* thread = clipTimeline(named);
     if (!thread) return true;
     int32_t n = 0;
-    if (!frameFromText(*thread, convertToString(engine, frame), 0, n)) return false;
-    return isFrameLoaded(engine, clip, static_cast<uint32_t>(std::max(n, 0)));
+    if (!frameFromText(*thread, text, 0, n)) return false;
+    return isFrameLoaded(engine, named, static_cast<uint32_t>(std::max(n, 0)));
 }
 
 bool TimelineControl::frameActions(ScriptEngine&, ScriptObject* clip, std::string_view text,
                                    std::vector<ActionBlock>& out, ScriptObject*& runOn) {
+    clip = expressionClip(scripts_.player(), clip, text);
     TimelineThread* thread = clipTimeline(clip);
     if (!thread || !thread->stream || !thread->stream->buffer()) return false;
     int32_t wanted = 0;

@@ -16,6 +16,7 @@ namespace vexa {
 
 struct ScriptObject;
 class Player;
+struct SecurityDomain;
 
 // The built-in objects every part of the engine reaches: the global object and the
 // prototypes of Object, Function and arrays. Permanent: they end with the engine.
@@ -46,6 +47,7 @@ struct RunningCode {
     int codeVersion = 7;             // version byte of the movie holding the running code
     bool legacyNumericMode = false;  // codeVersion 4 or lower, outside a function body
     bool isCurrentMovieV7 = true;    // the running code's movie has version 7 or higher
+    const SecurityDomain* domain = nullptr;  // of the running code; none may touch everything
 };
 
 struct ScriptEngine {

@@ -44,6 +44,12 @@ public:
     virtual bool getClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name, ScriptValue& out) {
         return false;
     }
+    // Assigning a clip-specific name (a clip property such as _x): true when the clip
+    // took the value, so that no slot of that name is made.
+    virtual bool setClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
+                               const ScriptValue& value) {
+        return false;
+    }
     // Gives a clip's object without a prototype the MovieClip prototype; true when it did.
     virtual bool attachClipPrototype(ScriptEngine& engine, ScriptObject* clipObject) { return false; }
     // A variable of a clip was assigned or deleted: bound text fields follow it.

@@ -1,6 +1,7 @@
 // Runs `vexa run` on movies whose scripts trace what happens: frame scripts and timeline
 // variables, timeline control, init actions, sprites and their clip events, the order
-// of one tick's actions, the script limits, and where the trace output goes.
+// of one tick's actions, clip properties and paths, the script limits, and where the
+// trace output goes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -190,6 +191,35 @@ TEST_F(ScriptRun, ARemovedClipRunsItsUnloadBlockAndItsVariablesGo) {
     test::doAction(movie, R"(push "removed" trace  stop)");
     movie.showFrame();
     EXPECT_EQ(traced(movie, 3), "3\nunload3\nremoved\n");
+}
+
+TEST_F(ScriptRun, ClipPropertiesAndPathsByVersion) {
+    TagList ball;
+    ball.showFrame();
+    const char* script = R"(
+        push "ball._x", 15 setVariable
+        push "ball._x" getVariable trace
+        push "ball" getVariable push "_rotation", 270 setMember
+        push "ball._rotation" getVariable trace
+        push "ball._target" getVariable trace
+        push "/ball:v", "deep" setVariable
+        push "ball.v" getVariable trace
+        push "BALL._x" getVariable trace
+    )";
+    // Names ignore case before version 7.
+    const std::pair<int, const char*> cases[] = {{5, "15\n-90\n/ball\ndeep\n15\n"},
+                                                 {6, "15\n-90\n/ball\ndeep\n15\n"},
+                                                 {7, "15\n-90\n/ball\ndeep\nundefined\n"}};
+    for (const auto& [version, expected] : cases) {
+        SCOPED_TRACE(version);
+        MovieBuilder movie(version);
+        movie.frameSize(100, 100);
+        movie.sprite(5, ball);
+        test::place2(movie, {.depth = 1, .id = 5, .name = "ball"});
+        test::doAction(movie, script);
+        movie.showFrame();
+        EXPECT_EQ(traced(movie, 1), expected);
+    }
 }
 
 TEST_F(ScriptRun, AnEndlessLoopIsAbortedAfterTheTimeOutAndTheMovieGoesOn) {

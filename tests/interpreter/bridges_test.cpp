@@ -56,7 +56,7 @@ public:
     void setProperty(ScriptEngine& e, ScriptObject* c, int index, const ScriptValue& v) override {
         note("setProperty " + name(c) + " " + std::to_string(index) + " " + convertToString(e, v));
     }
-    int findPropertyIndex(std::string_view n) override { return n == "_x" ? 0 : -1; }
+    int findPropertyIndex(ScriptEngine&, NameAtom* n) override { return n->view() == "_x" ? 0 : -1; }
     // Paths name members here.
     ScriptObject* resolveTarget(ScriptEngine& e, ScriptObject* start, std::string_view path, uint32_t) override {
         AtomRef atom = AtomRef::adopt(internText(e.atoms, path));

@@ -1,20 +1,12 @@
 // The player's clip bridge with scripts of a real movie: the quick lookups (own slots,
 // clip values in scope chains, calls cached by name, array elements) give what the
 // general lookups give, clip members included, and the access rule once it can refuse.
-#include <gtest/gtest.h>
-
-#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "player/player.h"
-#include "player/player_scripts.h"
-#include "script/objects/object_members.h"
-#include "support/action_blocks.h"
-#include "support/timeline_tags.h"
+#include "player/player_fixture.h"
 
 namespace vexa::test {
 namespace {
@@ -36,63 +28,22 @@ public:
     std::vector<std::string> asked;
 };
 
-class TracingPlayer final : public Player {
-public:
-    void traceOutput(std::string_view text) override { lines.emplace_back(text); }
-    std::vector<std::string> lines;
-};
-
 // A light function (no this, arguments or super; parameters in registers).
 std::string light(const std::string& name, const std::string& params, int registers, const std::string& body) {
     return "defineFunction2 \"" + name + "\" (" + params + ") registers=" + std::to_string(registers) +
            " flags=suppressThis|suppressArguments|suppressSuper { " + body + " }";
 }
 
-// Assembler text, a line each.
-std::string lines(std::initializer_list<std::string> parts) {
-    std::string text;
-    for (const std::string& part : parts) (text += part) += '\n';
-    return text;
-}
-
-class ClipBridgeTest : public ::testing::Test {
+class ClipBridgeTest : public PlayerTest {
 protected:
     ~ClipBridgeTest() override {
         engine().clips = &player.scripts().clips;
         clips.members.clear();
     }
 
-    ScriptEngine& engine() { return player.scripts().engine; }
-
     // Puts the test double in the player's place before the movie starts.
     void useDouble() { engine().clips = &clips; }
 
-    // Loads the movie (frame 1 runs) and gives what it traced.
-    std::string start(const MovieBuilder& movie) {
-        std::vector<uint8_t> bytes = movie.build();
-        player.rootMovie().pushBytes(bytes.data(), bytes.size());
-        player.rootMovie().processArrived();
-        return traced();
-    }
-    // One frame tick and what it traced.
-    std::string tick() {
-        player.frameStep();
-        return traced();
-    }
-    std::string traced() {
-        std::string out;
-        for (const std::string& line : player.lines) out += (out.empty() ? "" : "\n") + line;
-        player.lines.clear();
-        return out;
-    }
-
-    ScriptObject* rootClip() { return player.scripts().clipObject(player.rootMovie().clip); }
-    ScriptValue member(ScriptObject* object, std::string_view name) {
-        AtomRef atom = AtomRef::adopt(internText(engine().atoms, name));
-        return getMember(engine(), object, atom, false);
-    }
-
-    TracingPlayer player;
     ClipDouble clips;
 };
 

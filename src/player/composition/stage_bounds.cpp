@@ -113,21 +113,25 @@ Matrix childMatrix(const DisplayObject& child, const Matrix& parentMatrix) {
     return m;
 }
 
-Rect ownBounds(const StageView& view, const DisplayObject& node, const Matrix& matrix) {
+Rect localBounds(const DisplayObject& node) {
     const CharacterDef* def = node.character;
     if (!def) return Rect{};
     switch (def->kind) {
     case kindShape:
     case kindStaticText:
-        return transformRect(matrix, def->bounds);
-    case kindMorphShape:
-        return transformRect(matrix, morphBounds(*def, node.ratio));
     case kindEditText:
-        return rectOutset(transformRect(matrix, def->bounds), view.samplingFactor);
+        return def->bounds;
+    case kindMorphShape:
+        return morphBounds(*def, node.ratio);
     default:
         // Buttons draw the characters of their state, and video its frame, once those exist.
         return Rect{};
     }
+}
+
+Rect ownBounds(const StageView& view, const DisplayObject& node, const Matrix& matrix) {
+    const Rect bounds = transformRect(matrix, localBounds(node));
+    return node.kind() == kindEditText ? rectOutset(bounds, view.samplingFactor) : bounds;
 }
 
 void markTreeDirty(DisplayObject& node) {

@@ -18,6 +18,9 @@ void markTreeDirty(DisplayObject& node);
 // Drops every instance cache below node (the stage view is going away).
 void releaseTreeCaches(DisplayObject& node);
 
+// The instance's own drawing bounds in its own coordinates (empty for kinds that draw
+// nothing themselves).
+Rect localBounds(const DisplayObject& node);
 // The instance's own drawing bounds on the device at its full matrix (empty for kinds
 // that draw nothing themselves).
 Rect ownBounds(const StageView& view, const DisplayObject& node, const Matrix& fullMatrix);

@@ -18,6 +18,20 @@
 #include "script/values/string_values.h"
 
 namespace vexa {
+namespace {
+
+// The atom of the name a fast member instruction takes from a register or the pool, when
+// that name is a string; null otherwise.
+NameAtom* fastNameAtom(ScriptEngine& engine, const Insn* in, ScriptValue* regs, ConstantPool* pool) {
+    const ScriptValue* name;
+    if (in->flags & kInsnSecondRegister) name = &regs[in->a >> 8];
+    else if (pool && in[2].a < pool->values.size()) name = &poolEntry(engine, pool, in[2].a);
+    else return nullptr;
+    ScriptString* body = name->isString() ? name->stringBody() : nullptr;
+    return body ? (body->atom ? body->atom : stringAtom(body, engine.atoms)) : nullptr;
+}
+
+}  // namespace
 
 ActionInterpreter::FastStop ActionInterpreter::runFast(const Insn* start, uint32_t& ticksLeft) {
     // Handler addresses by instruction code, from the dispatch list.
@@ -142,7 +156,15 @@ op_fastConstant: {
 }
 op_fastGetMember: {
     ScriptValue& object = regs[in->a & 0xFF];
-    if (!object.isObject()) NEXT(in + 1);
+    if (!object.isObject()) {
+        // A clip's member, else the plain records.
+        ScriptObject* clip = quickClip(object);
+        NameAtom* atom = clip ? fastNameAtom(engine_, in, regs, ctx->pool) : nullptr;
+        ScriptValue value;
+        if (!atom || !clipMemberInPlace(clip, atom, value)) NEXT(in + 1);
+        stack.push(std::move(value));
+        NEXT(in + 1 + in->u.fast.length);
+    }
     const ScriptValue* own;
     if (in->flags & kInsnSecondRegister) {
         ScriptValue& name = regs[in->a >> 8];
@@ -164,7 +186,12 @@ op_fastGetMember: {
 }
 op_fastSetMember: {
     ScriptValue& object = regs[in->a & 0xFF];
-    if (!object.isObject()) NEXT(in + 1);
+    if (!object.isObject()) {
+        ScriptObject* clip = quickClip(object);
+        NameAtom* atom = clip ? fastNameAtom(engine_, in, regs, ctx->pool) : nullptr;
+        if (!atom || !clipStoreInPlace(clip, atom, regs[in->u.fast.reg])) NEXT(in + 1);
+        NEXT(in + 1 + in->u.fast.length);
+    }
     ScriptValue* name;
     if (in->flags & kInsnSecondRegister) {
         name = &regs[in->a >> 8];
@@ -328,6 +355,15 @@ op_increment:
     stack.fromTop(0).setNumber(stack.fromTop(0).asNumber() + (in->op == opIncrement ? 1 : -1));
     NEXT(in + 1);
 op_getMember: {
+    if (stack.available() >= 2 && stack.fromTop(1).isClip() && stack.fromTop(0).isString()) {
+        ScriptObject* clip = quickClip(stack.fromTop(1));
+        NameAtom* atom = clip ? memberName(stack.fromTop(0)) : nullptr;
+        ScriptValue value;
+        if (!atom || !clipMemberInPlace(clip, atom, value)) SLOW();
+        stack.fromTop(1) = std::move(value);
+        stack.drop();
+        NEXT(in + 1);
+    }
     // A plain own value replaces the receiver (held before the receiver is let go).
     if (stack.available() < 2 || !stack.fromTop(1).isObject() ||
         !(stack.fromTop(0).isString() || stack.fromTop(0).isNumber())) {
@@ -340,6 +376,13 @@ op_getMember: {
     NEXT(in + 1);
 }
 op_setMember:
+    if (stack.available() >= 3 && stack.fromTop(2).isClip() && stack.fromTop(1).isString()) {
+        ScriptObject* clip = quickClip(stack.fromTop(2));
+        NameAtom* atom = clip ? memberName(stack.fromTop(1)) : nullptr;
+        if (!atom || !clipStoreInPlace(clip, atom, stack.fromTop(0))) SLOW();
+        stack.cutTo(stack.size() - 3);
+        NEXT(in + 1);
+    }
     if (stack.available() < 3 || !stack.fromTop(2).isObject() ||
         !(stack.fromTop(1).isString() || stack.fromTop(1).isNumber()) ||
         !storeInPlace(stack.fromTop(2).asObject(), stack.fromTop(1), stack.fromTop(0))) {

@@ -118,6 +118,7 @@ void ActionInterpreter::runItem(ActionItem& item) {
     engine_.running.codeVersion = item.movie->version;
     engine_.running.legacyNumericMode = item.movie->version <= 4;
     engine_.running.isCurrentMovieV7 = item.movie->version >= 7;
+    engine_.running.domain = item.domain;
     AtomRef name = AtomRef::adopt(internText(engine_.atoms, method));
     ScriptValue handler = getMember(engine_, item.target, name, false);
     if (handler.isObject() && handler.asObject()->isCallable()) {

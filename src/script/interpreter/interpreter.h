@@ -189,6 +189,12 @@ private:
     inline bool storePlainOwnValue(ScriptObject* object, NameAtom* name, const ScriptValue& value);
     inline const ScriptValue* ownValueInPlace(ScriptObject* object, ScriptValue& name);
     inline bool storeInPlace(ScriptObject* object, ScriptValue& name, const ScriptValue& value);
+    // Members of clip values that no script answers or takes: the clip's live object
+    // (while the access rule cannot refuse), a member read through its plain own slot or
+    // the clip side, a clip property written with a primitive value.
+    inline ScriptObject* quickClip(const ScriptValue& value);
+    inline bool clipMemberInPlace(ScriptObject* clip, NameAtom* name, ScriptValue& out);
+    inline bool clipStoreInPlace(ScriptObject* clip, NameAtom* name, const ScriptValue& value);
     static constexpr uint32_t kIndexAtoms = 1u << 17;
 
     // --- variables and scopes (scopes.cpp) ---
@@ -273,6 +279,7 @@ inline void ActionInterpreter::enterContext(ActionContext* context) {
     running.codeVersion = context->codeVersion;
     running.legacyNumericMode = context->legacyNumericMode;
     running.isCurrentMovieV7 = context->isCurrentMovieV7;
+    running.domain = context->domain;
     stack_.setFloor(context->stackBase);
 }
 

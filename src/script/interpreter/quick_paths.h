@@ -10,6 +10,7 @@
 #include "script/objects/object_members.h"
 #include "script/objects/property_table.h"
 #include "script/script_engine.h"
+#include "script/values/clip_handle.h"
 
 #define VEXA_UNLIKELY(x) __builtin_expect(!!(x), 0)
 
@@ -37,6 +38,29 @@ inline bool ActionInterpreter::storePlainOwnValue(ScriptObject* object, NameAtom
     }
     slot->value = value;
     return true;
+}
+
+inline ScriptObject* ActionInterpreter::quickClip(const ScriptValue& value) {
+    return value.isClip() && !engine_.severalDomains ? value.asClip()->object : nullptr;
+}
+
+// What findMember finds first on a clip's object: a visible own slot (a plain one here),
+// else what the clip side answers for the name (it runs no script).
+inline bool ActionInterpreter::clipMemberInPlace(ScriptObject* clip, NameAtom* name, ScriptValue& out) {
+    PropertySlot* slot = findOwnSlot(engine_, clip, name);
+    if (slot && visibleToVersion(slot->flags, engine_.running.codeVersion)) {
+        if (slot->accessor) return false;
+        out = slot->value;
+        return true;
+    }
+    return engine_.clips && engine_.clips->getClipMember(engine_, clip, name, out);
+}
+
+// What setMember does first on a clip's object: the clip side takes a clip property name.
+// Only primitive values: converting an object may run its valueOf.
+inline bool ActionInterpreter::clipStoreInPlace(ScriptObject* clip, NameAtom* name, const ScriptValue& value) {
+    return !value.isObject() && !value.isClip() && engine_.clips &&
+           engine_.clips->setClipMember(engine_, clip, name, value);
 }
 
 namespace quick {

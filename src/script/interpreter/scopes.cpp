@@ -24,12 +24,14 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix) {
     return true;
 }
 
-// Splits a variable name into its path and its variable: at the last ":" (and in code of
-// version 5 and up also the last "."). Legacy code splits at "." only before scroll and
-// maxscroll. False when there is no separator.
+// Splits a variable name into its path and its variable: at the last ":", and in code of
+// version 5 and up also at a last "." that is not part of a ".." segment; where neither
+// is found there, at the last "/" ("../x" is x of the parent). Legacy code splits at
+// "." only before scroll and maxscroll. False when there is no separator.
 bool splitName(std::string_view name, bool legacy, std::string_view& path, std::string_view& variable) {
-    size_t at = name.rfind(':');
+    size_t at = std::string_view::npos;
     if (legacy) {
+        at = name.rfind(':');
         for (std::string_view field : {std::string_view(".scroll"), std::string_view(".maxscroll")}) {
             if (endsWithNoCase(name, field)) {
                 size_t dot = name.size() - field.size();
@@ -37,8 +39,12 @@ bool splitName(std::string_view name, bool legacy, std::string_view& path, std::
             }
         }
     } else {
-        size_t dot = name.rfind('.');
-        if (dot != std::string_view::npos && (at == std::string_view::npos || dot > at)) at = dot;
+        for (size_t i = name.size(); i-- > 0 && at == std::string_view::npos;) {
+            const char c = name[i];
+            const bool inParentSegment = c == '.' && ((i > 0 && name[i - 1] == '.') || (i + 1 < name.size() && name[i + 1] == '.'));
+            if (c == ':' || (c == '.' && !inParentSegment)) at = i;
+        }
+        if (at == std::string_view::npos) at = name.rfind('/');
     }
     if (at == std::string_view::npos) return false;
     path = name.substr(0, at);
@@ -247,7 +253,8 @@ const ScriptValue* ActionInterpreter::quickVariable(ActionContext* context, Name
 }
 
 ScriptObject* ActionInterpreter::resolvePath(ActionContext* context, ScriptObject* start, std::string_view path) {
-    if (!start || path.empty()) return nullptr;
+    if (!start) return nullptr;
+    if (path.empty()) return start;  // ":x" is x of the scope object itself
     if (bridges.targets) return bridges.targets->resolveTarget(engine_, start, path, 0);
     // Members of plain objects: segments between "/", ":" and (outside legacy code) ".".
     const bool dots = !context->legacyNumericMode;
@@ -310,7 +317,7 @@ void ActionInterpreter::setVariable(ActionContext* context, ScriptValue& nameVal
     if (!name) return;
     std::string_view text = name->view();
     if (!context->legacyNumericMode && !text.empty() && text[0] == '_' && bridges.targets) {
-        int index = bridges.targets->findPropertyIndex(text);
+        int index = bridges.targets->findPropertyIndex(engine_, name);
         if (index >= 0) {
             if (ScriptObject* target = targetObject(context)) bridges.targets->setProperty(engine_, target, index, value);
             return;

@@ -64,8 +64,9 @@ public:
     }
     // The clip's target path with "/" or "." as separator.
     virtual std::string targetPath(ScriptEngine& engine, ScriptObject* clip, char separator) { return std::string(); }
-    // The number of a clip property name such as "_x", or -1.
-    virtual int findPropertyIndex(std::string_view name) { return -1; }
+    // The number of a clip property name such as "_x" under the running code's name
+    // rule, or -1.
+    virtual int findPropertyIndex(ScriptEngine& engine, NameAtom* name) { return -1; }
     virtual ScriptValue getProperty(ScriptEngine& engine, ScriptObject* clip, int index) { return ScriptValue(); }
     virtual void setProperty(ScriptEngine& engine, ScriptObject* clip, int index, const ScriptValue& value) {}
     // A clip's child instance names for enumeration (in push order).

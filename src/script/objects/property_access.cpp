@@ -237,6 +237,8 @@ ScriptValue getMember(ScriptEngine& engine, ScriptObject* target, NameAtom* name
 
 void setMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, const ScriptValue& value, uint32_t flags) {
     if (!object || !name) return;
+    // A clip property name writes the property, never a slot.
+    if (object->clip && engine.clips && engine.clips->setClipMember(engine, object, name, value)) return;
     // The common case first: a plain, writable own property of an ordinary object.
     if (object->classKind != kClassArray && !object->watchTable && engine.running.codeVersion > 5) {
         PropertySlot* own = findOwnSlot(engine, object, name);

@@ -219,6 +219,7 @@ NameAtom* internText(AtomTable& table, std::string_view text) {
     atom->handlerExact = exact ? 1 : 0;
     atom->hasUpper = hasUpper ? 1 : 0;
     atom->hasPathSeparator = hasSeparator ? 1 : 0;
+    atom->clipProperty = -1;
     atom->folded = hasUpper ? nullptr : atom;
     atom->nextByIndex = nullptr;
     atom->table = &table;

@@ -24,6 +24,7 @@ struct NameAtom {
     uint8_t handlerExact;     // ... and the text matches that handler name exactly
     uint8_t hasUpper;         // the text holds an A-Z
     uint8_t hasPathSeparator; // the text holds a ":", "." or "/" (a variable name with a path)
+    int8_t clipProperty;      // the number of the clip property of exactly this text, else -1 (the player sets it)
     NameAtom* folded;         // the atom of the folded text (this when already folded); made on demand
     NameAtom* nextByText;     // hash chains of the table
     NameAtom* nextByIndex;
