@@ -158,11 +158,7 @@ op_fastGetMember: {
     ScriptValue& object = regs[in->a & 0xFF];
     if (!object.isObject()) {
         // A clip's member, else the plain records.
-        ScriptObject* clip = quickClip(object);
-        NameAtom* atom = clip ? fastNameAtom(engine_, in, regs, ctx->pool) : nullptr;
-        ScriptValue value;
-        if (!atom || !clipMemberInPlace(clip, atom, value)) NEXT(in + 1);
-        stack.push(std::move(value));
+        if (!fastClipGet(object, in, regs, ctx->pool)) NEXT(in + 1);
         NEXT(in + 1 + in->u.fast.length);
     }
     const ScriptValue* own;
@@ -187,9 +183,7 @@ op_fastGetMember: {
 op_fastSetMember: {
     ScriptValue& object = regs[in->a & 0xFF];
     if (!object.isObject()) {
-        ScriptObject* clip = quickClip(object);
-        NameAtom* atom = clip ? fastNameAtom(engine_, in, regs, ctx->pool) : nullptr;
-        if (!atom || !clipStoreInPlace(clip, atom, regs[in->u.fast.reg])) NEXT(in + 1);
+        if (!fastClipSet(object, in, regs, ctx->pool)) NEXT(in + 1);
         NEXT(in + 1 + in->u.fast.length);
     }
     ScriptValue* name;
@@ -248,14 +242,10 @@ op_fastCall: {
         // A native runs here; script it calls back into runs loops of its own, after which
         // the fetch loop looks at what that script left (an abort, a throw).
         const Insn* after = in + 1 + in->u.fast.length;
-        ScriptValue self;
-        if (receiverRegister) self = *receiverRegister;
-        else if (foundIn->classKind == kClassActivation) self = *ctx->target;
-        else self = objectValue(engine_, foundIn);
         counter_ = ticks;
-        callNativeOnStack(callee, self, count, false, ScriptValue());
+        const bool completed = fastNativeCall(callee, receiverRegister, foundIn, *ctx->target, count);
         ticks = counter_;
-        if (VEXA_UNLIKELY(engine_.abort | throwing_)) {
+        if (VEXA_UNLIKELY(!completed)) {
             in = after;
             --ticks;  // stop gives back the tick of the instruction it stops before
             goto stop;
@@ -355,18 +345,10 @@ op_increment:
     stack.fromTop(0).setNumber(stack.fromTop(0).asNumber() + (in->op == opIncrement ? 1 : -1));
     NEXT(in + 1);
 op_getMember: {
-    if (stack.available() >= 2 && stack.fromTop(1).isClip() && stack.fromTop(0).isString()) {
-        ScriptObject* clip = quickClip(stack.fromTop(1));
-        NameAtom* atom = clip ? memberName(stack.fromTop(0)) : nullptr;
-        ScriptValue value;
-        if (!atom || !clipMemberInPlace(clip, atom, value)) SLOW();
-        stack.fromTop(1) = std::move(value);
-        stack.drop();
-        NEXT(in + 1);
-    }
     // A plain own value replaces the receiver (held before the receiver is let go).
     if (stack.available() < 2 || !stack.fromTop(1).isObject() ||
         !(stack.fromTop(0).isString() || stack.fromTop(0).isNumber())) {
+        if (stack.available() >= 2 && stackClipGet()) NEXT(in + 1);
         SLOW();
     }
     const ScriptValue* own = ownValueInPlace(stack.fromTop(1).asObject(), stack.fromTop(0));
@@ -376,16 +358,10 @@ op_getMember: {
     NEXT(in + 1);
 }
 op_setMember:
-    if (stack.available() >= 3 && stack.fromTop(2).isClip() && stack.fromTop(1).isString()) {
-        ScriptObject* clip = quickClip(stack.fromTop(2));
-        NameAtom* atom = clip ? memberName(stack.fromTop(1)) : nullptr;
-        if (!atom || !clipStoreInPlace(clip, atom, stack.fromTop(0))) SLOW();
-        stack.cutTo(stack.size() - 3);
-        NEXT(in + 1);
-    }
     if (stack.available() < 3 || !stack.fromTop(2).isObject() ||
         !(stack.fromTop(1).isString() || stack.fromTop(1).isNumber()) ||
         !storeInPlace(stack.fromTop(2).asObject(), stack.fromTop(1), stack.fromTop(0))) {
+        if (stack.available() >= 3 && stackClipSet()) NEXT(in + 1);
         SLOW();
     }
     stack.cutTo(stack.size() - 3);
@@ -393,6 +369,54 @@ op_setMember:
 
 #undef NEXT
 #undef SLOW
+}
+
+// The paths for clips and natives stay out of the loop's body: the loop keeps its state in
+// machine registers only while its body stays small.
+
+bool ActionInterpreter::fastClipGet(const ScriptValue& object, const Insn* in, ScriptValue* regs, ConstantPool* pool) {
+    ScriptObject* clip = quickClip(object);
+    NameAtom* atom = clip ? fastNameAtom(engine_, in, regs, pool) : nullptr;
+    ScriptValue value;
+    if (!atom || !clipMemberInPlace(clip, atom, value)) return false;
+    stack_.push(std::move(value));
+    return true;
+}
+
+bool ActionInterpreter::fastClipSet(const ScriptValue& object, const Insn* in, ScriptValue* regs, ConstantPool* pool) {
+    ScriptObject* clip = quickClip(object);
+    NameAtom* atom = clip ? fastNameAtom(engine_, in, regs, pool) : nullptr;
+    return atom && clipStoreInPlace(clip, atom, regs[in->u.fast.reg]);
+}
+
+bool ActionInterpreter::stackClipGet() {
+    if (!stack_.fromTop(1).isClip() || !stack_.fromTop(0).isString()) return false;
+    ScriptObject* clip = quickClip(stack_.fromTop(1));
+    NameAtom* atom = clip ? memberName(stack_.fromTop(0)) : nullptr;
+    ScriptValue value;
+    if (!atom || !clipMemberInPlace(clip, atom, value)) return false;
+    stack_.fromTop(1) = std::move(value);
+    stack_.drop();
+    return true;
+}
+
+bool ActionInterpreter::stackClipSet() {
+    if (!stack_.fromTop(2).isClip() || !stack_.fromTop(1).isString()) return false;
+    ScriptObject* clip = quickClip(stack_.fromTop(2));
+    NameAtom* atom = clip ? memberName(stack_.fromTop(1)) : nullptr;
+    if (!atom || !clipStoreInPlace(clip, atom, stack_.fromTop(0))) return false;
+    stack_.cutTo(stack_.size() - 3);
+    return true;
+}
+
+bool ActionInterpreter::fastNativeCall(ScriptObject* callee, const ScriptValue* receiverRegister, ScriptObject* foundIn,
+                                       const ScriptValue& target, uint32_t count) {
+    ScriptValue self;
+    if (receiverRegister) self = *receiverRegister;
+    else if (foundIn->classKind == kClassActivation) self = target;
+    else self = objectValue(engine_, foundIn);
+    callNativeOnStack(callee, self, count, false, ScriptValue());
+    return !(engine_.abort | throwing_);
 }
 
 }  // namespace vexa

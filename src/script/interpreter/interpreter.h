@@ -193,6 +193,14 @@ private:
     // (while the access rule cannot refuse), a member read through its plain own slot or
     // the clip side, a clip property written with a primitive value.
     inline ScriptObject* quickClip(const ScriptValue& value);
+    // The fast loop's member instructions on clip values, and its calls of natives (false:
+    // not done here, or the call left an abort or a throw); out of the loop's body.
+    [[gnu::noinline]] bool fastClipGet(const ScriptValue& object, const Insn* in, ScriptValue* regs, ConstantPool* pool);
+    [[gnu::noinline]] bool fastClipSet(const ScriptValue& object, const Insn* in, ScriptValue* regs, ConstantPool* pool);
+    [[gnu::noinline]] bool stackClipGet();
+    [[gnu::noinline]] bool stackClipSet();
+    [[gnu::noinline]] bool fastNativeCall(ScriptObject* callee, const ScriptValue* receiverRegister, ScriptObject* foundIn,
+                                          const ScriptValue& target, uint32_t count);
     inline bool clipMemberInPlace(ScriptObject* clip, NameAtom* name, ScriptValue& out);
     inline bool clipStoreInPlace(ScriptObject* clip, NameAtom* name, const ScriptValue& value);
     static constexpr uint32_t kIndexAtoms = 1u << 17;

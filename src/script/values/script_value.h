@@ -53,7 +53,9 @@ public:
         other.kindAndCache_ = static_cast<uintptr_t>(ValueKind::Undefined);
         other.payload_.bits = 0;
     }
-    ~ScriptValue() {
+    // Always in line: the interpreter's loops drop values all the time, and the test costs
+    // less than a call.
+    [[gnu::always_inline]] ~ScriptValue() {
         if (ownsSomething()) release();
     }
     // Assignment takes the new value's references first and releases the old ones last.
