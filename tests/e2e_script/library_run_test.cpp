@@ -46,6 +46,39 @@ protected:
     TempDir dir;
 };
 
+TEST_F(LibraryRun, TheCoreClassesAnswerThroughTheLibrary) {
+    // The library's bindings and the natives together, as a movie of each version sees them.
+    struct Case {
+        int version;
+        const char* text;
+        const char* output;
+    } cases[] = {
+        {7, R"(callMethod1({push "Math" getVariable}, "floor", {push 7.5}) trace)", "7\n"},
+        {7, R"(push "Math" getVariable push "min" getMember trace  push 0, "Math" getVariable push "min" callMethod trace)",
+         "[type Function]\nInfinity\n"},
+        {6, R"(push "0x1F", 1, "parseInt" callFunction trace  push "017", 1, "parseInt" callFunction trace)", "31\n15\n"},
+        {6, R"(push " ", 1, "escape" callFunction trace  push "%41%4", 1, "unescape" callFunction trace)", "%20\nA\n"},
+        {7, R"(push 16, 1, 255 push "toString" callMethod trace  push 2.5, 1, "Math" getVariable push "round" callMethod trace)",
+         "ff\n3\n"},
+        {7, R"(newObject1("Number", 5) push "n" stackSwap setVariable  callMethod0({push "n" getVariable}, "valueOf") trace
+               push "n" getVariable typeof trace)", "5\nobject\n"},
+        {7, R"(push 0, "Boolean" callFunction trace  push "x", 1, "Boolean" callFunction trace)", "undefined\ntrue\n"},
+        {6, R"(push "o", 0, "Object" newObject setVariable  push "o" getVariable push "a", 1 setMember
+               callMethod1({push "o" getVariable}, "hasOwnProperty", {push "a"}) trace
+               callMethod0({push "o" getVariable}, "toString") trace)", "true\n[object Object]\n"},
+        {7, R"(push "Number" getVariable push "MAX_VALUE" getMember push 1.7976931348623157e308 strictEquals trace
+               push "Number" getVariable push "MIN_VALUE" getMember trace)",
+         "true\n0\n"},
+        {7, R"(push NaN, 1, "isNaN" callFunction trace  push 3, 1, "isFinite" callFunction trace)", "true\ntrue\n"},
+        // Version gates: a version 5 movie sees neither Function nor watch.
+        {5, R"(push "Function" getVariable typeof trace  push "Object" getVariable push "prototype" getMember push "watch" getMember typeof trace)",
+         "undefined\nundefined\n"},
+        {6, R"(push "Function" getVariable typeof trace  push "Object" getVariable push "prototype" getMember push "watch" getMember typeof trace)",
+         "function\nfunction\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(traced(c.version, c.text), c.output) << c.text;
+}
+
 TEST_F(LibraryRun, ErrorClassesKeepTheirNameAndMessage) {
     for (const char* name : {"Error", "EvalError", "ReferenceError", "SyntaxError", "TypeError", "URIError"}) {
         SCOPED_TRACE(name);
