@@ -1,21 +1,28 @@
-// Runs random action blocks. The first input byte picks the movie version (4 to 8, its
-// low four bits) and, when its top bit is set, makes the engine's allocations fail after
-// 0 to 448 of them while the block and the calls run (bits 4 to 6); the rest is the block. Runs stay short: the clock jumps 20 s at every reading and the host
-// answers the slow-script question with "abort" after 64 instructions, so endless loops,
-// runaway recursion and strings that double in a loop stop early. After the block, every
-// function it left on its clip is called once.
+// Runs random action blocks as a movie's frame scripts in a Player, with the built-in
+// library loaded and clips on the stage (a, and b inside a) that the block can reach by
+// name, path and property. The first input byte picks the movie version (4 to 8, its low
+// four bits) and, when its top bit is set, makes the engine's allocations fail after 0 to
+// 448 of them while the frames and the calls run (bits 4 to 6); the rest is the block,
+// run in frame 1 and again in frame 2 (the second run takes the decoded block from the
+// movie). Runs stay short: the time-out clock jumps 20 s at every reading and the
+// slow-script question is answered with "abort" after 64 instructions, so endless loops,
+// runaway recursion and strings that double in a loop stop early. After the frames, every
+// function the block left on the root clip is called once.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "base/memory_pools.h"
-#include "script/interpreter/interpreter.h"
+#include "player/player.h"
+#include "player/player_scripts.h"
 #include "script/objects/script_object.h"
 #include "script/script_engine.h"
+#include "support/movie_builder.h"
+#include "support/timeline_tags.h"
 
 namespace {
 
-class JumpingClock final : public vexa::ScriptHost {
+class JumpingPlayer final : public vexa::Player {
 public:
     uint32_t watchdogMilliseconds() override { return now += 20000; }
     bool askAbortScript() override { return true; }
@@ -86,32 +93,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vexa;
     int version = 4 + (data[0] & 0x0f) % 5;
     int64_t allocationsBeforeFailing = (data[0] & 0x80) ? ((data[0] >> 4) & 7) * 64 : -1;
-    // The block in a buffer of its own size, so a read past it is caught.
     std::vector<uint8_t> block(data + 1, data + size);
-    ScriptEngine engine;
-    MovieRef movie = MovieRef::adopt(newActionMovie(version));
-    {
-        ActionInterpreter interpreter(engine);
-        JumpingClock clock;
-        interpreter.setHost(&clock);
-        interpreter.limits.checkInterval = 64;
-        ScriptValue clip = ScriptValue::retainObject(newObject(engine));
-        // Twice: the second run takes the decoded block from the movie.
-        for (int run = 0; run < 2; ++run) {
-            interpreter.queueActions(ActionQueueKind::Main, block.data(), static_cast<uint32_t>(block.size()), movie,
-                                     clip.asObject());
-        }
-        failAllocationsAfter(allocationsBeforeFailing);
-        interpreter.runActions();
+    test::MovieBuilder movie(version);
+    movie.frameSize(100, 100);
+    test::TagList inner;
+    inner.showFrame();
+    movie.sprite(1, inner);
+    test::TagList outer;
+    test::place2(outer, {.depth = 1, .id = 1, .name = "b"});
+    outer.showFrame();
+    movie.sprite(2, outer);
+    test::place2(movie, {.depth = 1, .id = 2, .name = "a"});
+    test::doAction(movie, block);
+    movie.showFrame();
+    test::doAction(movie, block);
+    movie.showFrame();
+    std::vector<uint8_t> bytes = movie.build();
+
+    JumpingPlayer player;
+    player.scripts().interpreter.limits.checkInterval = 64;
+    failAllocationsAfter(allocationsBeforeFailing);
+    player.rootMovie().pushBytes(bytes.data(), bytes.size());
+    for (int tick = 0; tick < 3; ++tick) player.tick();
+    if (ScriptObject* root = player.scripts().clipObject(player.rootMovie().clip)) {
+        ObjectPin pin = ObjectPin::retain(root);
         std::vector<ScriptValue> functions;
-        for (PropertySlot* slot = clip.asObject()->firstProperty; slot; slot = slot->next) {
+        for (PropertySlot* slot = root->firstProperty; slot; slot = slot->next) {
             if (slot->value.isObject() && slot->value.asObject()->isCallable()) functions.push_back(slot->value);
         }
         for (const ScriptValue& function : functions) {
             ScriptValue argument = ScriptValue::number(3);
-            interpreter.callFunction(clip.asObject(), function, &argument, 1, false);
+            player.scripts().interpreter.callFunction(root, function, &argument, 1, false);
         }
-        failAllocationsAfter(-1);
     }
+    failAllocationsAfter(-1);
     return 0;
 }
