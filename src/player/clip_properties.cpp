@@ -114,6 +114,7 @@ void setClipProperty(Player& player, ScriptObject* object, int index, const Scri
     case kPropName: {
         clip->name = convertToString(engine, value);
         dropTargetPaths(*clip);
+        player.childNamesChanged();
         // Later: action contexts whose target was this clip forget it, and text fields
         // bound to variables of the clip are bound again.
         return;

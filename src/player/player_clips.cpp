@@ -66,6 +66,14 @@ bool PlayerClips::getClipMember(ScriptEngine& engine, ScriptObject* clipObject, 
     return true;
 }
 
+bool PlayerClips::mayAnswer(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name) {
+    DisplayObject* clip = clipObject->clip;
+    if (!clip) return false;
+    if (name->length > 0 && name->text()[0] == '_') return true;
+    // Any child of the name, reachable or not: reachability changes without the epoch.
+    return clip->firstChild && childNamed(*clip, name->view(), engine.running.isCurrentMovieV7, false);
+}
+
 bool PlayerClips::setClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
                                 const ScriptValue& value) {
     const int index = player_.scripts().clipNames().propertyIndex(name, engine.running.isCurrentMovieV7);

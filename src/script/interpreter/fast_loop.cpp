@@ -214,8 +214,8 @@ op_fastCall: {
     if (callOp == opCallFunction) {
         // A light function's own context (no locals object, no with) finds names along its
         // captured scope only; what was found there stays valid until the layout epoch moves
-        // (the quick lookup never passes a clip, whose children could shadow the name). A hit
-        // skips the access rule, so nothing is cached while it may refuse.
+        // (which it does too when a clip the lookup passed could start answering the name).
+        // A hit skips the access rule, so nothing is cached while it may refuse.
         const bool cacheable = ctx->light && !ctx->activation && ctx->scopeCount == 1 && !engine_.severalDomains;
         VariableCache& cache = ctx->code->variableCaches[in->u.fast.target];
         if (cacheable && cache.epoch == engine_.layoutEpoch && cache.name.get() == atom &&

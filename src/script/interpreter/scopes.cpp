@@ -172,11 +172,16 @@ const ScriptValue* ActionInterpreter::quickMember(ScriptObject* object, NameAtom
             decided = true;
             return &slot->value;
         }
-        // A clip answers its own names after its slots (and gets its prototype on demand):
-        // the general lookup asks it. So nothing is ever found past a clip here, and what
-        // the fast calls cache cannot be shadowed by a clip's children.
-        if (object->clip || object->resolveSlot) return nullptr;
-        object = nextPrototype(engine_, object);
+        if (object->resolveSlot) return nullptr;
+        ScriptObject* next = nextPrototype(engine_, object);
+        if (object->clip && engine_.clips) {
+            // A clip answers its own names after its slots: the general lookup asks it when
+            // the clip side says it could. What it could answer changes only where the
+            // layout epoch moves, so what the fast calls cache past a clip stays right.
+            if (engine_.clips->mayAnswer(engine_, object, name)) return nullptr;
+            if (!next && engine_.clips->attachClipPrototype(engine_, object)) next = nextPrototype(engine_, object);
+        }
+        object = next;
     }
     decided = object == nullptr;  // not found anywhere (a longer walk is for the general way)
     return nullptr;
