@@ -521,13 +521,19 @@ private:
         const Insn* third = at(2);
         if (!first || !second || !third) return fast;
         uint8_t length = 0;
-        // A call with a constant argument count and a pooled name: [count][name][call] or
-        // [count][receiver register][name][method call].
+        // A call with a constant argument count and a pooled name: [count][name][call],
+        // [count][receiver register][name][method call] or [count][receiver variable name]
+        // [getVariable][name][method call].
         if (first->op == kOpPushNumber) {
             const Insn* fourth = at(3);
+            const Insn* fifth = at(4);
             if (second->op == kOpPushPool && (third->op == opCallFunction || third->op == opNewObject)) {
                 fast.op = kOpFastCall;
                 length = 3;
+            } else if (second->op == kOpPushPool && third->op == opGetVariable && fourth &&
+                       fourth->op == kOpPushPool && fifth && (fifth->op == opCallMethod || fifth->op == opNewMethod)) {
+                fast.op = kOpFastCallVariableMethod;
+                length = 5;
             } else if (second->op == kOpPushRegister && third->op == kOpPushPool && fourth &&
                        (fourth->op == opCallMethod || fourth->op == opNewMethod)) {
                 fast.op = kOpFastCallMethod;
@@ -627,7 +633,7 @@ private:
                 fast.op = 0;
                 if (i >= groupEnd) fast = fastPathAt(run.insns, i);
                 if (fast.op) groupEnd = i + fast.u.fast.length;
-                if (fast.op == kOpFastCall) {
+                if (fast.op == kOpFastCall || fast.op == kOpFastCallVariableMethod) {
                     fast.u.fast.target = static_cast<int32_t>(code_->variableCaches.size());
                     code_->variableCaches.emplace_back();
                 }

@@ -34,6 +34,9 @@ enum DecodedOp : uint8_t {
     kOpEnd = 0x00,            // end of the code, also where bad code stops
     kOpNop = 0x01,            // a record without effect
     kOpGoto = 0x02,           // continue at the target
+    kOpFastCallVariableMethod = 0x6f,  // argument count, receiver variable name (the receiver
+                                       // read by getVariable) and method name from the
+                                       // instructions after it; u.fast.target as kOpFastCall
     kOpPushString = 0x70,     // u.index: literal string
     kOpPushNumber = 0x71,     // u.number
     kOpPushNull = 0x72,
@@ -118,7 +121,8 @@ struct FunctionTemplate {
     bool light = false;
 };
 
-// What a fast call last found for its function name along a light function's scope chain;
+// What a fast call last found for its function name (or its receiver's variable name)
+// along a light function's scope chain;
 // good while the engine's layout epoch stays the same and the call runs in a context with
 // the same captured scope and target.
 struct VariableCache {

@@ -114,6 +114,7 @@ inline constexpr Route kRoutes[] = {
     {kOpFastSetMember, Fetch::op_fast, Fast::op_fastSetMember},
     {kOpFastCall, Fetch::op_fast, Fast::op_fastCall},
     {kOpFastCallMethod, Fetch::op_fast, Fast::op_fastCall},
+    {kOpFastCallVariableMethod, Fetch::op_fast, Fast::op_fastCall},
     // Run by the fetch loop alone.
     {opGetVariable, Fetch::op_getVariable, Fast::stop},
     {opSetVariable, Fetch::op_setVariable, Fast::stop},

@@ -208,34 +208,45 @@ op_fastCall: {
     const uint8_t callOp = nameInsn[1].op;
     NameAtom* atom = nameValue.isString() && nameValue.stringBody() ? nameValue.stringBody()->atom : nullptr;
     if (!atom || count > stack.available() || (callOp != opCallFunction && callOp != opCallMethod)) SLOW();
-    ScriptValue* receiverRegister = in->op == kOpFastCallMethod ? &regs[in[2].a] : nullptr;
+    const ScriptValue* receiver = in->op == kOpFastCallMethod ? &regs[in[2].a] : nullptr;
     const ScriptValue* function = nullptr;
     ScriptObject* foundIn = nullptr;
-    if (callOp == opCallFunction) {
-        // A light function's own context (no locals object, no with) finds names along its
-        // captured scope only; what was found there stays valid until the layout epoch moves
-        // (which it does too when a clip the lookup passed could start answering the name).
-        // A hit skips the access rule, so nothing is cached while it may refuse.
+    if (in->op != kOpFastCallMethod) {
+        // By name: the function, or the receiver of the method call. A light function's own
+        // context (no locals object, no with) finds names along its captured scope only;
+        // what was found there stays valid until the layout epoch moves (which it does too
+        // when a clip the lookup passed could start answering the name). A hit skips the
+        // access rule, so nothing is cached while it may refuse.
+        NameAtom* variable = atom;
+        if (in->op == kOpFastCallVariableMethod) {
+            const ScriptValue& variableName = poolEntry(engine_, ctx->pool, in[2].a);
+            variable = variableName.isString() && variableName.stringBody() ? variableName.stringBody()->atom : nullptr;
+            if (!variable) SLOW();
+        }
         const bool cacheable = ctx->light && !ctx->activation && ctx->scopeCount == 1 && !engine_.severalDomains;
         VariableCache& cache = ctx->code->variableCaches[in->u.fast.target];
-        if (cacheable && cache.epoch == engine_.layoutEpoch && cache.name.get() == atom &&
+        const ScriptValue* found;
+        if (cacheable && cache.epoch == engine_.layoutEpoch && cache.name.get() == variable &&
             cache.captured == ctx->captured && cache.target == ctx->target) {
-            function = cache.value;
+            found = cache.value;
             foundIn = cache.foundIn;
         } else {
-            function = quickVariable(ctx, atom, foundIn);
-            if (function && cacheable) {
-                cache.name = AtomRef::retain(atom);
+            found = quickVariable(ctx, variable, foundIn);
+            if (found && cacheable) {
+                cache.name = AtomRef::retain(variable);
                 cache.epoch = engine_.layoutEpoch;
                 cache.captured = ctx->captured;
                 cache.target = ctx->target;
-                cache.value = function;
+                cache.value = found;
                 cache.foundIn = foundIn;
             }
         }
-    } else if (receiverRegister->isObject() && receiverRegister->asObject()->classKind != kClassSuper) {
+        if (in->op == kOpFastCall) function = found;
+        else if (!(receiver = found)) SLOW();
+    }
+    if (receiver && receiver->isObject() && receiver->asObject()->classKind != kClassSuper) {
         bool decided;
-        function = quickMember(receiverRegister->asObject(), atom, decided);
+        function = quickMember(receiver->asObject(), atom, decided);
     }
     ScriptObject* callee = function && function->isObject() ? function->asObject() : nullptr;
     if (callee && callee->nativeFunction && count <= kInlineArguments) {
@@ -243,7 +254,7 @@ op_fastCall: {
         // the fetch loop looks at what that script left (an abort, a throw).
         const Insn* after = in + 1 + in->u.fast.length;
         counter_ = ticks;
-        const bool completed = fastNativeCall(callee, receiverRegister, foundIn, *ctx->target, count);
+        const bool completed = fastNativeCall(callee, receiver, foundIn, *ctx->target, count);
         ticks = counter_;
         if (VEXA_UNLIKELY(!completed)) {
             in = after;
@@ -260,8 +271,9 @@ op_fastCall: {
     ActionContext* context;
     if (!(t->flags & kFunctionPreloadThis)) {
         context = enterLightCall(callee, body, count, ScriptValue());
-    } else if (receiverRegister) {
-        context = enterLightCall(callee, body, count, *receiverRegister);  // caller registers never move
+    } else if (receiver) {
+        // (caller registers never move, nor does a slot while the call is entered)
+        context = enterLightCall(callee, body, count, *receiver);
     } else if (foundIn->classKind == kClassActivation) {
         context = enterLightCall(callee, body, count, *ctx->target);
     } else {

@@ -122,11 +122,13 @@ inline const Insn* compareOutcome(Compared result, const Insn* in, ValueStack& s
 }
 
 // The operands of a fast call: a whole argument count and a pooled name, the name's
-// instruction after the count (and the receiver register); false when the plain records run.
+// instruction after the count (and the receiver register or pooled variable name); false
+// when the plain records run.
 inline bool fastCallOperands(const Insn* in, const ConstantPool* pool, uint32_t& count, const Insn*& nameInsn) {
     double n = in[1].u.number;
-    nameInsn = in->op == kOpFastCall ? in + 2 : in + 3;
-    if (!(n >= 0 && n <= 65535) || n != static_cast<uint32_t>(n) || !pool || nameInsn->a >= pool->values.size()) {
+    nameInsn = in->op == kOpFastCall ? in + 2 : in->op == kOpFastCallMethod ? in + 3 : in + 4;
+    if (!(n >= 0 && n <= 65535) || n != static_cast<uint32_t>(n) || !pool || nameInsn->a >= pool->values.size() ||
+        (in->op == kOpFastCallVariableMethod && in[2].a >= pool->values.size())) {
         return false;
     }
     count = static_cast<uint32_t>(n);
