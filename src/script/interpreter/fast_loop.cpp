@@ -208,45 +208,18 @@ op_fastCall: {
     const uint8_t callOp = nameInsn[1].op;
     NameAtom* atom = nameValue.isString() && nameValue.stringBody() ? nameValue.stringBody()->atom : nullptr;
     if (!atom || count > stack.available() || (callOp != opCallFunction && callOp != opCallMethod)) SLOW();
-    const ScriptValue* receiver = in->op == kOpFastCallMethod ? &regs[in[2].a] : nullptr;
+    const ScriptValue* receiver = nullptr;
     const ScriptValue* function = nullptr;
     ScriptObject* foundIn = nullptr;
-    if (in->op != kOpFastCallMethod) {
-        // By name: the function, or the receiver of the method call. A light function's own
-        // context (no locals object, no with) finds names along its captured scope only;
-        // what was found there stays valid until the layout epoch moves (which it does too
-        // when a clip the lookup passed could start answering the name). A hit skips the
-        // access rule, so nothing is cached while it may refuse.
-        NameAtom* variable = atom;
-        if (in->op == kOpFastCallVariableMethod) {
-            const ScriptValue& variableName = poolEntry(engine_, ctx->pool, in[2].a);
-            variable = variableName.isString() && variableName.stringBody() ? variableName.stringBody()->atom : nullptr;
-            if (!variable) SLOW();
+    if (callOp == opCallFunction) {
+        function = cachedVariable(ctx, atom, ctx->code->variableCaches[in->u.fast.target], foundIn);
+    } else {
+        if (in->op == kOpFastCallMethod) receiver = &regs[in[2].a];
+        else if (!(receiver = variableReceiver(ctx, in))) SLOW();
+        if (receiver->isObject() && receiver->asObject()->classKind != kClassSuper) {
+            bool decided;
+            function = quickMember(receiver->asObject(), atom, decided);
         }
-        const bool cacheable = ctx->light && !ctx->activation && ctx->scopeCount == 1 && !engine_.severalDomains;
-        VariableCache& cache = ctx->code->variableCaches[in->u.fast.target];
-        const ScriptValue* found;
-        if (cacheable && cache.epoch == engine_.layoutEpoch && cache.name.get() == variable &&
-            cache.captured == ctx->captured && cache.target == ctx->target) {
-            found = cache.value;
-            foundIn = cache.foundIn;
-        } else {
-            found = quickVariable(ctx, variable, foundIn);
-            if (found && cacheable) {
-                cache.name = AtomRef::retain(variable);
-                cache.epoch = engine_.layoutEpoch;
-                cache.captured = ctx->captured;
-                cache.target = ctx->target;
-                cache.value = found;
-                cache.foundIn = foundIn;
-            }
-        }
-        if (in->op == kOpFastCall) function = found;
-        else if (!(receiver = found)) SLOW();
-    }
-    if (receiver && receiver->isObject() && receiver->asObject()->classKind != kClassSuper) {
-        bool decided;
-        function = quickMember(receiver->asObject(), atom, decided);
     }
     ScriptObject* callee = function && function->isObject() ? function->asObject() : nullptr;
     if (callee && callee->nativeFunction && count <= kInlineArguments) {
@@ -419,6 +392,13 @@ bool ActionInterpreter::stackClipSet() {
     if (!atom || !clipStoreInPlace(clip, atom, stack_.fromTop(0))) return false;
     stack_.cutTo(stack_.size() - 3);
     return true;
+}
+
+const ScriptValue* ActionInterpreter::variableReceiver(ActionContext* ctx, const Insn* in) {
+    const ScriptValue& name = poolEntry(engine_, ctx->pool, in[2].a);
+    NameAtom* atom = name.isString() && name.stringBody() ? name.stringBody()->atom : nullptr;
+    ScriptObject* foundIn;
+    return atom ? cachedVariable(ctx, atom, ctx->code->variableCaches[in->u.fast.target], foundIn) : nullptr;
 }
 
 bool ActionInterpreter::fastNativeCall(ScriptObject* callee, const ScriptValue* receiverRegister, ScriptObject* foundIn,

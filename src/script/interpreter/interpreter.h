@@ -199,6 +199,11 @@ private:
     [[gnu::noinline]] bool fastClipSet(const ScriptValue& object, const Insn* in, ScriptValue* regs, ConstantPool* pool);
     [[gnu::noinline]] bool stackClipGet();
     [[gnu::noinline]] bool stackClipSet();
+    // The receiver a fused method call reads from a variable (kOpFastCallVariableMethod),
+    // found as cachedVariable finds it; null when the general lookup must decide.
+    [[gnu::noinline]] const ScriptValue* variableReceiver(ActionContext* ctx, const Insn* in);
+    inline const ScriptValue* cachedVariable(ActionContext* ctx, NameAtom* name, VariableCache& cache,
+                                             ScriptObject*& foundIn);
     [[gnu::noinline]] bool fastNativeCall(ScriptObject* callee, const ScriptValue* receiverRegister, ScriptObject* foundIn,
                                           const ScriptValue& target, uint32_t count);
     inline bool clipMemberInPlace(ScriptObject* clip, NameAtom* name, ScriptValue& out);

@@ -74,6 +74,17 @@ ScriptObject* quickScopeObject(const ScriptValue& entry) {
     return entry.isClip() ? entry.asClip()->object : nullptr;
 }
 
+// A clip answers its own names after its slots, and the general lookup asks it; a quick
+// walk goes on to the clip's prototype (given it on demand, as the general lookup does)
+// when the clip side says it could not answer the name. What it could answer changes
+// only where the layout epoch moves, so what the fast calls cache past a clip stays right.
+[[gnu::noinline]] bool walksPastClip(ScriptEngine& engine, ScriptObject* clip, NameAtom* name) {
+    if (!engine.clips) return true;
+    if (engine.clips->mayAnswer(engine, clip, name)) return false;
+    if (!nextPrototype(engine, clip)) engine.clips->attachClipPrototype(engine, clip);
+    return true;
+}
+
 }  // namespace
 
 ScriptObject* ActionInterpreter::targetObject(ActionContext* context) {
@@ -172,16 +183,10 @@ const ScriptValue* ActionInterpreter::quickMember(ScriptObject* object, NameAtom
             decided = true;
             return &slot->value;
         }
-        if (object->resolveSlot) return nullptr;
-        ScriptObject* next = nextPrototype(engine_, object);
-        if (object->clip && engine_.clips) {
-            // A clip answers its own names after its slots: the general lookup asks it when
-            // the clip side says it could. What it could answer changes only where the
-            // layout epoch moves, so what the fast calls cache past a clip stays right.
-            if (engine_.clips->mayAnswer(engine_, object, name)) return nullptr;
-            if (!next && engine_.clips->attachClipPrototype(engine_, object)) next = nextPrototype(engine_, object);
+        if (object->clip || object->resolveSlot) {
+            if (object->resolveSlot || !walksPastClip(engine_, object, name)) return nullptr;
         }
-        object = next;
+        object = nextPrototype(engine_, object);
     }
     decided = object == nullptr;  // not found anywhere (a longer walk is for the general way)
     return nullptr;
