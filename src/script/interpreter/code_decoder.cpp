@@ -548,6 +548,15 @@ private:
                 fast.op = 0;
                 return fast;
             }
+            if (fast.op != kOpFastConstant) {
+                // Calls take a whole argument count, kept in a; others run the plain records.
+                const double count = first->u.number;
+                if (!(count >= 0 && count <= 65535) || count != static_cast<uint16_t>(count)) {
+                    fast.op = 0;
+                    return fast;
+                }
+                fast.a = static_cast<uint16_t>(count);
+            }
             fast.u.fast.length = length;
             return fast;
         }

@@ -403,11 +403,11 @@ const ScriptValue* ActionInterpreter::variableReceiver(ActionContext* ctx, const
 
 bool ActionInterpreter::fastNativeCall(ScriptObject* callee, const ScriptValue* receiverRegister, ScriptObject* foundIn,
                                        const ScriptValue& target, uint32_t count) {
-    ScriptValue self;
-    if (receiverRegister) self = *receiverRegister;
-    else if (foundIn->classKind == kClassActivation) self = target;
-    else self = objectValue(engine_, foundIn);
-    callNativeOnStack(callee, self, count, false, ScriptValue());
+    // A copy: script the native runs may overwrite the register or slot it came from.
+    const ScriptValue self = receiverRegister                          ? *receiverRegister
+                             : foundIn->classKind == kClassActivation ? target
+                                                                      : objectValue(engine_, foundIn);
+    callNativeOnStack(callee, self, count);
     return !(engine_.abort | throwing_);
 }
 

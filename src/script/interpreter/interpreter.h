@@ -149,13 +149,17 @@ private:
         BytecodeBody* body = function->bytecodeBody;
         return body && body->owner == &kFunctionBodyOwner ? static_cast<FunctionBody*>(body) : nullptr;
     }
+    // Runs the native on its call record (the method number filled in here); the recursion
+    // limit aborts instead.
+    void runNative(ScriptObject* function, NativeCall& call);
     ScriptValue callNative(ScriptObject* function, const ScriptValue& thisValue, const ScriptValue* args,
                            uint32_t argCount, bool constructing);
     // Calls a native with the top argCount stack values as its arguments (first argument on
-    // top), which its result replaces; constructing, a result that is not an object gives
-    // way to the constructed one. Up to kInlineArguments arguments need no memory.
-    void callNativeOnStack(ScriptObject* function, const ScriptValue& thisValue, uint32_t argCount, bool constructing,
-                           const ScriptValue& constructed);
+    // top), which its result replaces; constructing (constructed not null), a result that is
+    // not an object gives way to the constructed one. Up to kInlineArguments arguments need
+    // no memory.
+    void callNativeOnStack(ScriptObject* function, const ScriptValue& thisValue, uint32_t argCount,
+                           const ScriptValue* constructed = nullptr);
     static constexpr uint32_t kInlineArguments = 8;
     void defineFunction(ActionContext* context, FunctionTemplate* function);
     ScriptObject* activationOf(ActionContext* context);

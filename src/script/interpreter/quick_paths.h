@@ -146,16 +146,13 @@ inline const Insn* compareOutcome(Compared result, const Insn* in, ValueStack& s
     return in + 1 + in->a;
 }
 
-// The operands of a fast call: a whole argument count and a pooled name, the name's
-// instruction after the count (and the receiver register or pooled variable name); false
-// when the plain records run.
+// The operands of a fast call: its argument count (whole, checked by the decoder) and a
+// pooled name, the name's instruction just before the call; false when the plain records
+// run.
 inline bool fastCallOperands(const Insn* in, const ConstantPool* pool, uint32_t& count, const Insn*& nameInsn) {
-    double n = in[1].u.number;
-    nameInsn = in + in->u.fast.length - 1;  // the call follows the name
-    if (!(n >= 0 && n <= 65535) || n != static_cast<uint32_t>(n) || !pool || nameInsn->a >= pool->values.size()) {
-        return false;
-    }
-    count = static_cast<uint32_t>(n);
+    nameInsn = in + in->u.fast.length - 1;
+    if (!pool || nameInsn->a >= pool->values.size()) return false;
+    count = in->a;
     return true;
 }
 
