@@ -30,6 +30,12 @@ public:
     // they exist the interface's defaults hold.
 
 private:
+    // Past the common case of the two above.
+    [[gnu::noinline]] bool anyClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
+                                         ScriptValue& out);
+    [[gnu::noinline]] bool setAnyClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
+                                            const ScriptValue& value);
+
     Player& player_;
 };
 

@@ -34,6 +34,9 @@ enum DecodedOp : uint8_t {
     kOpEnd = 0x00,            // end of the code, also where bad code stops
     kOpNop = 0x01,            // a record without effect
     kOpGoto = 0x02,           // continue at the target
+    kOpFastUpdateMember = 0x6e,  // o.n = o.n + k (or -, *, ++, --) with o in a register (a) and
+                                 // n pooled: the pushes, getMember, the number and operation
+                                 // (u.fast.op) and setMember after it
     kOpFastCallVariableMethod = 0x6f,  // a and u.fast.target as kOpFastCall; the receiver's
                                        // variable name (read by getVariable) and the method
                                        // name from the instructions after it

@@ -199,6 +199,10 @@ op_fastSetMember: {
     NEXT(in + 1 + in->u.fast.length);
 }
 
+op_fastUpdateMember:
+    if (!fastUpdateMember(regs[in->a], in, ctx->pool)) NEXT(in + 1);
+    NEXT(in + 1 + in->u.fast.length);
+
     // --- light calls and returns ---
 op_fastCall: {
     uint32_t count;
@@ -372,6 +376,30 @@ bool ActionInterpreter::fastClipSet(const ScriptValue& object, const Insn* in, S
     ScriptObject* clip = quickClip(object);
     NameAtom* atom = clip ? fastNameAtom(engine_, in, regs, pool) : nullptr;
     return atom && clipStoreInPlace(clip, atom, regs[in->u.fast.reg]);
+}
+
+bool ActionInterpreter::fastUpdateMember(const ScriptValue& object, const Insn* in, ConstantPool* pool) {
+    // What getMember and setMember do without running script, on a member that holds a
+    // number: a plain own property, or a clip's member and property.
+    ScriptObject* clip = quickClip(object);
+    if (!clip && !object.isObject()) return false;
+    const ScriptValue& name = poolEntry(engine_, pool, in[2].a);  // (pool entries carry their atom)
+    NameAtom* atom = name.isString() && name.stringBody() ? name.stringBody()->atom : nullptr;
+    if (!atom) return false;
+    ScriptValue read;
+    const ScriptValue* value;
+    if (clip) {
+        if (!clipMemberInPlace(clip, atom, read)) return false;
+        value = &read;
+    } else if (!(value = plainOwnValue(object.asObject(), atom))) {
+        return false;
+    }
+    if (!value->isNumber()) return false;
+    const double x = value->asNumber();
+    const uint8_t op = in->u.fast.op;
+    const double k = op == opIncrement ? 1 : op == opDecrement ? -1 : in[6].u.number;
+    const ScriptValue result = ScriptValue::number(op == opSubtract ? x - k : op == opMultiply ? x * k : x + k);
+    return clip ? clipStoreInPlace(clip, atom, result) : storePlainOwnValue(object.asObject(), atom, result);
 }
 
 bool ActionInterpreter::stackClipGet() {

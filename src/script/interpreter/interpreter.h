@@ -201,6 +201,8 @@ private:
     // not done here, or the call left an abort or a throw); out of the loop's body.
     [[gnu::noinline]] bool fastClipGet(const ScriptValue& object, const Insn* in, ScriptValue* regs, ConstantPool* pool);
     [[gnu::noinline]] bool fastClipSet(const ScriptValue& object, const Insn* in, ScriptValue* regs, ConstantPool* pool);
+    // A fused member update (kOpFastUpdateMember) on the object or clip in its register.
+    [[gnu::noinline]] bool fastUpdateMember(const ScriptValue& object, const Insn* in, ConstantPool* pool);
     [[gnu::noinline]] bool stackClipGet();
     [[gnu::noinline]] bool stackClipSet();
     // The receiver a fused method call reads from a variable (kOpFastCallVariableMethod),
