@@ -131,6 +131,7 @@ checks:
 op_fast:
     do {
         FastStop stop = runFast(in, ticks);
+        ticks = stop.ticksLeft;
         ip = stop.at;
         ENTER(top_);  // light calls and returns there may have changed the context
         if (stop.slow) {

@@ -33,7 +33,7 @@ NameAtom* fastNameAtom(ScriptEngine& engine, const Insn* in, ScriptValue* regs, 
 
 }  // namespace
 
-ActionInterpreter::FastStop ActionInterpreter::runFast(const Insn* start, uint32_t& ticksLeft) {
+ActionInterpreter::FastStop ActionInterpreter::runFast(const Insn* start, uint32_t ticksLeft) {
     // Handler addresses by instruction code, from the dispatch list.
     static constexpr const void* kFastLabels[] = {VEXA_FAST_HANDLERS(VEXA_DISPATCH_LABEL)
                                                       VEXA_FAST_HAND_BACK_HANDLERS(VEXA_DISPATCH_LABEL)};
@@ -60,11 +60,9 @@ ActionInterpreter::FastStop ActionInterpreter::runFast(const Insn* start, uint32
     goto* kFast[in->op];  // the first instruction passed the fetch loop's checks
 
 stop:
-    ticksLeft = ticks + 1;
-    return {in, false};
+    return {in, false, ticks + 1};
 slow:
-    ticksLeft = ticks;
-    return {in, true};
+    return {in, true, ticks};
 
     // --- pushes and registers ---
 op_pushRegister:
@@ -200,7 +198,7 @@ op_fastSetMember: {
 }
 
 op_fastUpdateMember:
-    if (!fastUpdateMember(regs[in->a], in, ctx->pool)) NEXT(in + 1);
+    if (!fastUpdateMember(ctx, in)) NEXT(in + 1);
     NEXT(in + 1 + in->u.fast.length);
 
     // --- light calls and returns ---
@@ -378,12 +376,13 @@ bool ActionInterpreter::fastClipSet(const ScriptValue& object, const Insn* in, S
     return atom && clipStoreInPlace(clip, atom, regs[in->u.fast.reg]);
 }
 
-bool ActionInterpreter::fastUpdateMember(const ScriptValue& object, const Insn* in, ConstantPool* pool) {
+bool ActionInterpreter::fastUpdateMember(ActionContext* ctx, const Insn* in) {
     // What getMember and setMember do without running script, on a member that holds a
     // number: a plain own property, or a clip's member and property.
+    const ScriptValue& object = ctx->registers[in->a];
     ScriptObject* clip = quickClip(object);
     if (!clip && !object.isObject()) return false;
-    const ScriptValue& name = poolEntry(engine_, pool, in[2].a);  // (pool entries carry their atom)
+    const ScriptValue& name = poolEntry(engine_, ctx->pool, in[2].a);  // (pool entries carry their atom)
     NameAtom* atom = name.isString() && name.stringBody() ? name.stringBody()->atom : nullptr;
     if (!atom) return false;
     ScriptValue read;

@@ -113,12 +113,14 @@ private:
     void enterContext(ActionContext* context);
     void execute(uint32_t entryDepth);
     // Where the fast loop stopped: before `at`, or (slow) at `at`, which it started but
-    // which needs the fetch loop from its start.
+    // which needs the fetch loop from its start; and the instructions left until the next
+    // time-out test.
     struct FastStop {
         const Insn* at;
         bool slow;
+        uint32_t ticksLeft;
     };
-    FastStop runFast(const Insn* start, uint32_t& ticksLeft);
+    FastStop runFast(const Insn* start, uint32_t ticksLeft);
     // The opcodes the loop does not handle itself (none of them changes the running
     // context); gives the next instruction.
     const Insn* generalOpcode(ActionContext* context, const Insn* in);
@@ -202,7 +204,7 @@ private:
     [[gnu::noinline]] bool fastClipGet(const ScriptValue& object, const Insn* in, ScriptValue* regs, ConstantPool* pool);
     [[gnu::noinline]] bool fastClipSet(const ScriptValue& object, const Insn* in, ScriptValue* regs, ConstantPool* pool);
     // A fused member update (kOpFastUpdateMember) on the object or clip in its register.
-    [[gnu::noinline]] bool fastUpdateMember(const ScriptValue& object, const Insn* in, ConstantPool* pool);
+    [[gnu::noinline]] bool fastUpdateMember(ActionContext* ctx, const Insn* in);
     [[gnu::noinline]] bool stackClipGet();
     [[gnu::noinline]] bool stackClipSet();
     // The receiver a fused method call reads from a variable (kOpFastCallVariableMethod),
