@@ -161,6 +161,7 @@ DisplayObject* placeObject(DisplayList& list, DisplayObject& parent, const Place
         node->name = "instance";
         node->name += std::to_string(++list.instanceCounter);
     }
+    if (!node->name.empty() && list.levels) list.levels->childNamesChanged();
     node->clipDepth = (info.flags & kPlaceHasClipDepth) ? info.clipDepth : 0;
     node->dirty = 1;
 
@@ -271,6 +272,7 @@ void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
         destroyNode(list, child, false);
     }
     if (linked && node->parent) unlinkChild(*node->parent, node);
+    if (!node->name.empty() && list.levels) list.levels->childNamesChanged();
     list.queues.forgetTarget(node);
     if (list.trackedButton == node) list.trackedButton = nullptr;
     if (TimelineThread* thread = node->thread) {

@@ -51,6 +51,9 @@ public:
     // True when the clip reacts to the event: a clip-action record with the event's
     // bit, or (movies of version 6 and later) a handler method of the event's name.
     virtual bool clipReactsTo(const DisplayObject& clip, uint32_t eventBit) { return false; }
+    // An instance with a name was placed, destroyed or renamed: the names clips answer to
+    // may differ now.
+    virtual void childNamesChanged() {}
     // A timeline goes: its clip's script object is let go.
     virtual void forgetClipObject(TimelineThread& thread) {}
     // The movie goes or starts over: whatever the layers above keep of it goes too.

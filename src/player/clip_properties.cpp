@@ -20,8 +20,6 @@
 namespace vexa {
 namespace {
 
-constexpr double kPixelsPerTwip = 0.05;
-
 // Frame counts and the drop target mean nothing on buttons and text fields.
 bool framePropertyOfWidget(const ScriptObject* object, int index) {
     const bool widget = object->classKind == kClassButton || object->classKind == kClassTextField;
@@ -40,13 +38,6 @@ void applyQuality(Player& player, const composition::Quality& quality) {
     player.stageLayoutChanged();
 }
 
-// A script changed how the clip looks: it is redrawn, and the timeline leaves it alone.
-void changed(DisplayObject& clip) {
-    clip.dirty = 1;
-    clip.scriptControlled = 1;
-}
-
-int32_t twipsOf(double pixels) { return toFixedSaturated(pixels * 20); }
 
 }  // namespace
 
@@ -57,9 +48,8 @@ ScriptValue getClipProperty(Player& player, ScriptObject* object, int index) {
     const bool legacy = engine.running.legacyNumericMode;
     TimelineThread* thread = clip->thread;
     switch (index) {
-    // Later: edit text fields report the top-left corner of their bounds for _x and _y.
-    case kPropX: return ScriptValue::number(clip->matrix.tx * kPixelsPerTwip);
-    case kPropY: return ScriptValue::number(clip->matrix.ty * kPixelsPerTwip);
+    case kPropX:
+    case kPropY: return ScriptValue::number(clipPosition(*clip, index));
     case kPropXScale:
     case kPropYScale: {
         const bool y = index == kPropYScale;
@@ -114,6 +104,7 @@ void setClipProperty(Player& player, ScriptObject* object, int index, const Scri
     case kPropName: {
         clip->name = convertToString(engine, value);
         dropTargetPaths(*clip);
+        player.childNamesChanged();
         // Later: action contexts whose target was this clip forget it, and text fields
         // bound to variables of the clip are bound again.
         return;
@@ -136,15 +127,7 @@ void setClipProperty(Player& player, ScriptObject* object, int index, const Scri
     if (std::isnan(number)) return;
     switch (index) {
     case kPropX:
-    case kPropY: {
-        // Later: an edit text field moves so that the corner of its bounds lands there.
-        int32_t& translation = index == kPropX ? clip->matrix.tx : clip->matrix.ty;
-        const int32_t twips = twipsOf(number);
-        if (translation == twips) return;
-        translation = twips;
-        changed(*clip);
-        return;
-    }
+    case kPropY: moveClip(*clip, index, number); return;
     case kPropXScale:
     case kPropYScale: {
         const bool y = index == kPropYScale;
@@ -156,27 +139,27 @@ void setClipProperty(Player& player, ScriptObject* object, int index, const Scri
             (y ? t.yScale : t.xScale) = number;
             recomposeMatrix(*clip);
         }
-        changed(*clip);
+        changedByScript(*clip);
         return;
     }
     case kPropAlpha: {
         ColorTransform& color = clip->colorTransform;
         color.aMul = static_cast<int16_t>(toFixedSaturated(number * 2.56));
         color.flags = cxformFlags(color);
-        changed(*clip);
+        changedByScript(*clip);
         return;
     }
     case kPropVisible:
         // Later: hiding the clip that is dragged or has the focus ends the drag or the focus.
         clip->visible = number != 0;
-        changed(*clip);
+        changedByScript(*clip);
         return;
     case kPropWidth:
     case kPropHeight:
         // Later: an edit text field changes its own bounds instead.
         if (number < 0) return;
         setSize(*clip, index == kPropHeight, number * 20);
-        changed(*clip);
+        changedByScript(*clip);
         return;
     case kPropRotation:
         if (legacy) {
@@ -186,7 +169,7 @@ void setClipProperty(Player& player, ScriptObject* object, int index, const Scri
             scriptTransformOf(*clip).rotation = reducedRotation(number);
             recomposeMatrix(*clip);
         }
-        changed(*clip);
+        changedByScript(*clip);
         return;
     case kPropHighQuality: {
         composition::Quality quality{number != 0 ? composition::kQualityHigh : composition::kQualityLow, false,

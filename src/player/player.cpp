@@ -91,6 +91,11 @@ StageLayout Player::stageLayout(int32_t clientWidth, int32_t clientHeight) const
 
 bool Player::clipReactsTo(const DisplayObject& clip, uint32_t eventBit) { return vexa::clipReactsTo(clip, eventBit); }
 
+void Player::childNamesChanged() {
+    // Calls cached by name past a clip must look again: a child may shadow the name now.
+    if (scripts_) ++scripts_->engine.layoutEpoch;
+}
+
 void Player::forgetClipObject(TimelineThread& thread) {
     if (scripts_) scripts_->forgetClipObject(thread);
 }

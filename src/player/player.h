@@ -73,6 +73,7 @@ public:
 
     // The movie model's questions, answered by the scripts.
     bool clipReactsTo(const DisplayObject& clip, uint32_t eventBit) override;
+    void childNamesChanged() override;
     void forgetClipObject(TimelineThread& thread) override;
     void movieForgotten(MovieStream& stream) override;
     bool scriptsRunning() const override;

@@ -1,5 +1,7 @@
 #include "player/player_clips.h"
 
+#include <cmath>
+
 #include "movie/display_object.h"
 #include "movie/levels.h"
 #include "player/access_rule.h"
@@ -36,6 +38,17 @@ std::string PlayerClips::targetPath(ScriptEngine&, ScriptObject* clipObject) {
 }
 
 bool PlayerClips::getClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name, ScriptValue& out) {
+    // The common case in a few steps: _x or _y of a clip without children (a child could
+    // have the name).
+    DisplayObject* clip = clipObject->clip;
+    if (clip && isPositionProperty(name->clipProperty) && !clip->firstChild) {
+        out.setNumber(clipPosition(*clip, name->clipProperty));
+        return true;
+    }
+    return anyClipMember(engine, clipObject, name, out);
+}
+
+bool PlayerClips::anyClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name, ScriptValue& out) {
     DisplayObject* clip = clipObject->clip;
     if (!clip) return false;
     const ClipNames& names = player_.scripts().clipNames();
@@ -66,8 +79,27 @@ bool PlayerClips::getClipMember(ScriptEngine& engine, ScriptObject* clipObject, 
     return true;
 }
 
+bool PlayerClips::mayAnswer(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name) {
+    DisplayObject* clip = clipObject->clip;
+    if (!clip) return false;
+    if (name->length > 0 && name->text()[0] == '_') return true;
+    // Any child of the name, reachable or not: reachability changes without the epoch.
+    return clip->firstChild && childNamed(*clip, name->view(), engine.running.isCurrentMovieV7, false);
+}
+
 bool PlayerClips::setClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
                                 const ScriptValue& value) {
+    // The common case in a few steps: _x or _y of a clip set to a number.
+    DisplayObject* clip = clipObject->clip;
+    if (clip && isPositionProperty(name->clipProperty) && value.isNumber()) {
+        if (!std::isnan(value.asNumber())) moveClip(*clip, name->clipProperty, value.asNumber());
+        return true;
+    }
+    return setAnyClipMember(engine, clipObject, name, value);
+}
+
+bool PlayerClips::setAnyClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
+                                   const ScriptValue& value) {
     const int index = player_.scripts().clipNames().propertyIndex(name, engine.running.isCurrentMovieV7);
     if (index < 0) return false;
     setClipProperty(player_, clipObject, index, value);

@@ -20,6 +20,8 @@ public:
     // After a clip's own slots: _global, _root, _parent, level names, child instance
     // names, then the clip property names.
     bool getClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name, ScriptValue& out) override;
+    // Names that begin with an underscore and the names of the clip's children.
+    bool mayAnswer(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name) override;
     // A clip property name writes the property.
     bool setClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
                        const ScriptValue& value) override;
@@ -28,6 +30,12 @@ public:
     // they exist the interface's defaults hold.
 
 private:
+    // Past the common case of the two above.
+    [[gnu::noinline]] bool anyClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
+                                         ScriptValue& out);
+    [[gnu::noinline]] bool setAnyClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
+                                            const ScriptValue& value);
+
     Player& player_;
 };
 

@@ -173,9 +173,9 @@ DisplayObject* parentClipOf(DisplayObject* clip) {
 
 bool reachableByName(const DisplayObject& child) { return child.thread && !child.thread->unloaded; }
 
-DisplayObject* childNamed(DisplayObject& parent, std::string_view name, bool exact) {
+DisplayObject* childNamed(DisplayObject& parent, std::string_view name, bool exact, bool reachableOnly) {
     for (DisplayObject* child = parent.firstChild; child; child = child->next) {
-        if (reachableByName(*child) && sameName(child->name, name, exact)) return child;
+        if ((!reachableOnly || reachableByName(*child)) && sameName(child->name, name, exact)) return child;
     }
     return nullptr;
 }

@@ -37,8 +37,9 @@ DisplayObject* parentClipOf(DisplayObject* clip);
 // Scripts reach the child by its name: a sprite, button, text field or script-made clip
 // that has not been removed.
 bool reachableByName(const DisplayObject& child);
-// The first such child of that name, names compared exactly or ignoring ASCII case.
-DisplayObject* childNamed(DisplayObject& parent, std::string_view name, bool exact);
+// The first such child of that name, names compared exactly or ignoring ASCII case (with
+// reachableOnly false, the first child of that name).
+DisplayObject* childNamed(DisplayObject& parent, std::string_view name, bool exact, bool reachableOnly = true);
 // The clip belongs to the hidden level of the built-in library.
 bool inLibraryLevel(DisplayObject* clip);
 

@@ -16,10 +16,10 @@ struct NativeCall {
     const ScriptValue* args = nullptr;  // first argument first
     bool constructing = false;          // called by opNewObject or opNewMethod
     ScriptValue result;                 // undefined unless the native sets it
-    ScriptValue thisValue;
+    const ScriptValue& thisValue;       // held by the caller for the whole call
     uint32_t method = 0;                // the function object's nativeData
 
-    explicit NativeCall(ScriptEngine& e) : engine(e) {}
+    NativeCall(ScriptEngine& e, const ScriptValue& self) : engine(e), thisValue(self) {}
     // An argument, undefined past the end.
     const ScriptValue& arg(uint32_t i) const {
         static const ScriptValue kUndefined;

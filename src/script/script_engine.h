@@ -61,8 +61,9 @@ struct ScriptEngine {
     RunningCode running;
     bool abort = false;  // stops the running script (prototype walks past their limit set it)
     // Moves on whenever any object gains or loses a slot, changes a slot's flags or
-    // accessor, or has its __proto__ assigned, and when a clip's object stops standing for
-    // its clip: lookups cached under an older value are stale.
+    // accessor, or has its __proto__ assigned, when a clip's object stops standing for its
+    // clip, and when the names clips answer to may change (instances with names placed,
+    // removed or renamed): lookups cached under an older value are stale.
     uint64_t layoutEpoch = 1;
     // Objects of more than one security domain exist, so the access rule may refuse (the
     // player sets it). Until then lookups skip the rule, and calls by name cache only then.

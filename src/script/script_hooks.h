@@ -44,6 +44,11 @@ public:
     virtual bool getClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name, ScriptValue& out) {
         return false;
     }
+    // Could getClipMember answer the name on this clip? A cheap answer on the safe side
+    // (every special name, any child of that name) that may change only where the engine's
+    // layout epoch moves, so that lookups cached past the clip stay right. The default says
+    // yes to every name: quick lookups then leave every clip to the general one.
+    virtual bool mayAnswer(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name) { return true; }
     // Assigning a clip-specific name (a clip property such as _x): true when the clip
     // took the value, so that no slot of that name is made.
     virtual bool setClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,

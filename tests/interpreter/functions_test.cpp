@@ -252,6 +252,42 @@ TEST_F(Functions, CallsByNameSeeEveryChangeOfTheScopeChain) {
               "first prototype\nfirst prototype\nsecond prototype\nglobal\nglobal\nclip\nclip again\nglobal");
 }
 
+// A method called on an object held in a variable (the pooled form compilers emit for
+// `obj.m()`), from a light function that remembers where it found the variable and from
+// block code: bytecode and native methods get the object as `this`, a missing method or
+// receiver gives undefined, `new` constructs, and a new value of the variable or its
+// deletion is seen by the next call.
+TEST_F(Functions, MethodCallsOnAVariableSeeTheVariableAsItIsNow) {
+    defineNative("describe", [this](NativeCall& call) {
+        call.result = makeString(engine, text(call.arg(0)) + " on " + text(member(call.thisValue, "v")));
+    });
+    EXPECT_EQ(run(R"(
+        constantPool "obj", "get", "native", "missing", "nothing", "Maker", "calls"
+        push "obj", "v", 3, c:1
+        defineFunction2 "" () registers=2 flags=preloadThis|suppressArguments|suppressSuper { push r:1, "v" getMember return }
+        push c:2, "describe" getVariable push c:5
+        defineFunction "" () { }
+        push 4 initObject setVariable
+        defineFunction2 "calls" () registers=1 flags=suppressThis|suppressArguments|suppressSuper {
+          push 0, c:0 getVariable push c:1 callMethod trace
+          push "a", 1, c:0 getVariable push c:2 callMethod trace
+          push 0, c:0 getVariable push c:3 callMethod trace
+          push 7, 1, c:4 getVariable push c:1 callMethod trace
+          push 0, c:0 getVariable push c:5 newMethod typeOf trace
+          return
+        }
+        push 0, c:6 callFunction pop
+        push "obj", "v", 8, c:2, "describe" getVariable push 2 initObject setVariable
+        push 0, c:6 callFunction pop
+        push "b", 1, c:0 getVariable push c:2 callMethod trace
+        push "obj" delete2 pop
+        push 0, c:6 callFunction pop
+    )"),
+              "3\na on 3\nundefined\nundefined\nobject\n"
+              "undefined\na on 8\nundefined\nundefined\nundefined\nb on 8\n"
+              "undefined\nundefined\nundefined\nundefined\nundefined");
+}
+
 TEST_F(Functions, RunawayRecursionStopsTheWholeScript) {
     queue(R"(
         defineFunction "down" () { push 0, "down" callFunction }

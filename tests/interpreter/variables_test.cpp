@@ -1,5 +1,6 @@
 // Variables through the scope chain: where reads look and writes land, locals, paths
-// through objects, names by version, with blocks, setTarget, deletion and enumeration.
+// through objects, names by version, with blocks, setTarget, deletion and enumeration;
+// and updates of members (o.n = o.n + k) as compilers emit them.
 #include "interpreter/script_fixture.h"
 
 namespace vexa::test {
@@ -180,6 +181,58 @@ TEST_F(Variables, GlobalRegistersStartEachRunUndefined) {
     EXPECT_EQ(run("push r:1 trace"), "undefined");
     // A register number outside the four is ignored.
     EXPECT_EQ(run("push 7 storeRegister 4 pop  push r:4 trace"), "undefined");
+}
+
+// o.n = o.n + k, o.n++ and the like with o in a register and n pooled: number members
+// change in place, and everything else the plain records meet stays as it was: a watcher,
+// a read-only member, an accessor, a member inherited from the prototype (the update makes
+// an own one), text, a missing member and an array's length.
+TEST_F(Variables, MemberUpdatesMeetWatchersReadOnlySlotsAccessorsAndPrototypes) {
+    defineNative("tenTimes", [](NativeCall& call) { call.result = ScriptValue::number(toNumber(call.engine, call.arg(2)) * 10); });
+    defineNative("watchIt", [this](NativeCall& call) {
+        AtomRef name = AtomRef::adopt(internText(engine.atoms, text(call.arg(1))));
+        watch(engine, call.arg(0).asObject(), name, call.arg(2), ScriptValue());
+    });
+    defineNative("readOnly", [this](NativeCall& call) {
+        setPropertyFlags(engine, call.arg(0).asObject(), call.arg(1), kPropertyReadOnly, 0);
+    });
+    defineNative("getG", [this](NativeCall& call) { call.result = ScriptValue::number(5); });
+    defineNative("setG", [this](NativeCall& call) { setGlobal("seen", call.arg(0)); });
+    ScriptValue global = ScriptValue::retainObject(engine.core.global);
+    ScriptValue object = ScriptValue::retainObject(newObject(engine));
+    ASSERT_TRUE(addAccessor(engine, object.asObject(), AtomRef::adopt(internText(engine.atoms, std::string("g"))),
+                            member(global, "getG"), member(global, "setG")));
+    setGlobal("o", object);
+    EXPECT_EQ(run(R"(
+        constantPool "n", "w", "r", "g", "p", "s", "q", "length"
+        push "o" getVariable storeRegister 1 pop
+        push r:1, c:0, 1 setMember  push r:1, c:1, 1 setMember  push r:1, c:2, 1 setMember  push r:1, c:5, "a" setMember
+        push r:1, "__proto__", c:4, 10, 1 initObject setMember
+        push "tenTimes" getVariable push c:1, r:1, 3, "watchIt" callFunction pop
+        push c:2, r:1, 2, "readOnly" callFunction pop
+        push r:1, c:0, r:1, c:0 getMember push 2 add2 setMember
+        push r:1, c:0, r:1, c:0 getMember increment setMember
+        push r:1, c:0, r:1, c:0 getMember push 3 multiply setMember
+        push r:1, c:0, r:1, c:0 getMember push 2 subtract setMember
+        push r:1, c:0, r:1, c:0 getMember decrement setMember
+        push r:1, c:0 getMember trace
+        push r:1, c:1, r:1, c:1 getMember push 1 add2 setMember
+        push r:1, c:1 getMember trace
+        push r:1, c:2, r:1, c:2 getMember push 1 add2 setMember
+        push r:1, c:2 getMember trace
+        push r:1, c:3, r:1, c:3 getMember push 1 add2 setMember
+        push "seen" getVariable trace
+        push r:1, c:4, r:1, c:4 getMember push 1 add2 setMember
+        push r:1, c:4 getMember trace  push r:1, "__proto__" getMember push c:4 getMember trace
+        push r:1, c:5, r:1, c:5 getMember push 1 add2 setMember
+        push r:1, c:5 getMember trace
+        push r:1, c:6, r:1, c:6 getMember increment setMember
+        push r:1, c:6 getMember trace
+        push 3, 2, 1, 3 initArray storeRegister 2 pop
+        push r:2, c:7, r:2, c:7 getMember push 1 add2 setMember
+        push r:2, c:7 getMember trace
+    )"),
+              "9\n20\n1\n6\n11\n10\na1\nNaN\n4");
 }
 
 }  // namespace

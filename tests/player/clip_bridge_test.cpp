@@ -156,5 +156,52 @@ TEST_F(ClipBridgeTest, AGoneClipsFunctionsAreNotFoundThroughItAgain) {
     EXPECT_EQ(tick(), "undefined");
 }
 
+// Frame script text: _global.helper answers "global", and caller, a light function on the
+// root clip, calls helper by name past the clip (its call is cached).
+std::string helperAndCaller() {
+    return lines({"constantPool \"helper\", \"caller\"", "push \"_global.helper\"",
+                  light("", "", 1, "push \"global\" return"), "setVariable",
+                  light("caller", "", 1, "push 0, c:0 callFunction return")});
+}
+
+constexpr const char* kCallTwice = "push 0, \"caller\" callFunction trace  push 0, \"caller\" callFunction trace";
+
+// A child clip named like the function shadows it (a clip is not callable: undefined) from
+// the frame it is placed in until the frame it is removed in. The calls run in the root
+// clip's onEnterFrame, so no frame script stands between placement and call.
+TEST_F(ClipBridgeTest, ACachedCallByNameSeesAChildOfThatNameComeAndGo) {
+    TagList kid;
+    kid.showFrame();
+    MovieBuilder movie(7);
+    movie.sprite(1, kid);
+    doAction(movie, lines({helperAndCaller(), light("onEnterFrame", "", 1, std::string(kCallTwice) + " push undefined return")}));
+    movie.showFrame();
+    movie.showFrame();
+    place2(movie, {.depth = 1, .id = 1, .name = "helper"});
+    movie.showFrame();
+    remove2(movie, 1);
+    movie.showFrame();
+    start(movie);
+    EXPECT_EQ(tick(), "global\nglobal");
+    EXPECT_EQ(tick(), "undefined\nundefined");
+    EXPECT_EQ(tick(), "global\nglobal");
+}
+
+// Renaming a child through _name makes it shadow the function, names compared without
+// regard to case before version 7 (where undefined traces as an empty line), and renaming
+// it again lets the function through.
+TEST_F(ClipBridgeTest, ACachedCallByNameSeesAChildRenamedToThatName) {
+    TagList kid;
+    kid.showFrame();
+    MovieBuilder movie(6);
+    movie.sprite(1, kid);
+    place2(movie, {.depth = 1, .id = 1, .name = "kid"});
+    doAction(movie, lines({helperAndCaller(), "push \"k\", \"kid\" getVariable setVariable", kCallTwice,
+                           "push \"k\" getVariable push \"_name\", \"HELPER\" setMember", kCallTwice,
+                           "push \"k\" getVariable push \"_name\", \"kid\" setMember", kCallTwice}));
+    movie.showFrame();
+    EXPECT_EQ(start(movie), "global\nglobal\n\n\nglobal\nglobal");
+}
+
 }  // namespace
 }  // namespace vexa::test

@@ -128,6 +128,44 @@ TEST_F(ClipProperties, PropertyNamesFollowTheNameRule) {
               "undefined\n20\n3");
 }
 
+// ball.n = ball.n + k and ball.n++ as compilers emit them (the clip in a register), on a
+// clip without children and on one with a shape: positions, another property and text.
+TEST_F(ClipProperties, MemberUpdatesOfAClipInARegister) {
+    const std::string script = lines({
+        "constantPool \"_x\", \"_rotation\", \"_name\"",
+        "push \"empty\" getVariable storeRegister 1 pop  push \"ball\" getVariable storeRegister 2 pop",
+        "push r:1, c:0, r:1, c:0 getMember push 2.5 add2 setMember",
+        "push r:1, c:0, r:1, c:0 getMember increment setMember",
+        "push r:1, c:0, r:1, c:0 getMember push 2 multiply setMember",
+        "push r:1, c:0 getMember trace",
+        "push r:2, c:0, r:2, c:0 getMember push 4 subtract setMember",
+        "push r:2, c:0 getMember trace",
+        "push r:2, c:1, r:2, c:1 getMember push 200 add2 setMember",
+        "push r:2, c:1 getMember trace",
+        "push r:1, c:2, r:1, c:2 getMember push 1 add2 setMember",
+        "push r:1, c:2 getMember trace"});
+    EXPECT_EQ(firstFrameTrace(ballMovie(7, script)), "7\n6\n-160\nempty1");
+}
+
+// A child named like a property answers for the name before the property, on a clip
+// reached in place too; writes still go to the property.
+TEST_F(ClipProperties, AChildNamedLikeAPropertyReadsFirst) {
+    MovieBuilder movie(7);
+    TagList empty;
+    empty.showFrame();
+    movie.sprite(1, empty);
+    TagList holder;
+    place2(holder, {.depth = 1, .id = 1, .name = "_y"});
+    holder.showFrame();
+    movie.sprite(2, holder);
+    place2(movie, {.depth = 1, .id = 2, .matrix = translate(0, 100), .name = "holder"});
+    doAction(movie, lines({"push \"holder\" getVariable storeRegister 1 pop",
+                           "push r:1, \"_y\" getMember typeOf trace",
+                           "push r:1, \"_y\", 8 setMember  push \"holder\", 1 getProperty trace"}));
+    movie.showFrame();
+    EXPECT_EQ(firstFrameTrace(movie), "movieclip\n8");
+}
+
 // Legacy numeric code reads scale and rotation from the matrix and writes them in fixed point.
 TEST_F(ClipProperties, LegacyCodeWorksOnTheMatrix) {
     MovieBuilder movie = ballMovie(4, "push \"/ball\", 2, 150 setProperty  push \"/ball\", 2 getProperty trace\n"

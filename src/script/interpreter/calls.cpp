@@ -105,25 +105,28 @@ ScriptValue ActionInterpreter::newConstructed(ScriptObject* constructor) {
     return value;
 }
 
-ScriptValue ActionInterpreter::callNative(ScriptObject* function, const ScriptValue& thisValue, const ScriptValue* args,
-                                          uint32_t argCount, bool constructing) {
+void ActionInterpreter::runNative(ScriptObject* function, NativeCall& call) {
     if (depth_ >= limits.maxRecursion || nesting_ >= limits.maxRecursion) {
         engine_.abort = true;
-        return ScriptValue();
+        return;
     }
-    NativeCall call(engine_);
-    call.argCount = argCount;
-    call.args = args;
-    call.constructing = constructing;
-    call.thisValue = thisValue;
     call.method = function->nativeData;
     ObjectPin pin = ObjectPin::retain(function);
     function->nativeFunction(call);
-    return call.result;
+}
+
+ScriptValue ActionInterpreter::callNative(ScriptObject* function, const ScriptValue& thisValue, const ScriptValue* args,
+                                          uint32_t argCount, bool constructing) {
+    NativeCall call(engine_, thisValue);
+    call.argCount = argCount;
+    call.args = args;
+    call.constructing = constructing;
+    runNative(function, call);
+    return std::move(call.result);
 }
 
 void ActionInterpreter::callNativeOnStack(ScriptObject* function, const ScriptValue& thisValue, uint32_t argCount,
-                                          bool constructing, const ScriptValue& constructed) {
+                                          const ScriptValue* constructed) {
     // The arguments leave the stack first: script the native calls pushes above them and
     // may move the stack's storage. A few stay in place here, made only as many as there are.
     struct InlineArguments {
@@ -135,19 +138,21 @@ void ActionInterpreter::callNativeOnStack(ScriptObject* function, const ScriptVa
         }
     } few;
     std::vector<ScriptValue> many;
-    ScriptValue* args;
+    NativeCall call(engine_, thisValue);
+    call.argCount = argCount;
+    call.constructing = constructed != nullptr;
     if (argCount <= kInlineArguments) {
         for (; few.count < argCount; ++few.count) new (few.values() + few.count) ScriptValue(std::move(stack_.fromTop(few.count)));
-        args = few.values();
+        call.args = few.values();
     } else {
         many.reserve(argCount);
         for (uint32_t i = 0; i < argCount; ++i) many.push_back(std::move(stack_.fromTop(i)));
-        args = many.data();
+        call.args = many.data();
     }
     stack_.cutTo(stack_.size() - argCount);
-    ScriptValue result = callNative(function, thisValue, args, argCount, constructing);
-    if (constructing && !result.isObject() && !result.isClip()) result = constructed;
-    stack_.push(std::move(result));
+    runNative(function, call);
+    if (constructed && !call.result.isObject() && !call.result.isClip()) call.result = *constructed;
+    stack_.push(std::move(call.result));
 }
 
 ActionContext* ActionInterpreter::openCall(ScriptObject* function, FunctionBody* body, bool constructing,

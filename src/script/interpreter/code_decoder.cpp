@@ -511,6 +511,22 @@ private:
         return it != boundaries_.end() && *it <= to;
     }
 
+    // The operation of a member update at insns[i...]: [register o][pooled n][register o]
+    // [pooled n][getMember], then [number][add2, add, subtract or multiply] or [increment or
+    // decrement], then [setMember]; 0 when the records are not one.
+    static uint8_t memberUpdateAt(const PoolVector<Insn>& insns, size_t i) {
+        if (i + 7 > insns.size()) return 0;
+        const Insn* in = &insns[i];
+        if (in[0].op != kOpPushRegister || in[1].op != kOpPushPool || in[2].op != kOpPushRegister ||
+            in[2].a != in[0].a || in[3].op != kOpPushPool || in[3].a != in[1].a || in[4].op != opGetMember) {
+            return 0;
+        }
+        if ((in[5].op == opIncrement || in[5].op == opDecrement) && in[6].op == opSetMember) return in[5].op;
+        const uint8_t op = in[6].op;
+        const bool arithmetic = op == opAdd2 || op == opAdd || op == opSubtract || op == opMultiply;
+        return i + 8 <= insns.size() && in[5].op == kOpPushNumber && arithmetic && in[7].op == opSetMember ? op : 0;
+    }
+
     // A fast path standing in front of insns[i...]: its instruction, or op 0 when none fits.
     Insn fastPathAt(const PoolVector<Insn>& insns, size_t i) const {
         Insn fast = makeInsn(kOpEnd, insns[i].offset);
@@ -521,13 +537,19 @@ private:
         const Insn* third = at(2);
         if (!first || !second || !third) return fast;
         uint8_t length = 0;
-        // A call with a constant argument count and a pooled name: [count][name][call] or
-        // [count][receiver register][name][method call].
+        // A call with a constant argument count and a pooled name: [count][name][call],
+        // [count][receiver register][name][method call] or [count][receiver variable name]
+        // [getVariable][name][method call].
         if (first->op == kOpPushNumber) {
             const Insn* fourth = at(3);
+            const Insn* fifth = at(4);
             if (second->op == kOpPushPool && (third->op == opCallFunction || third->op == opNewObject)) {
                 fast.op = kOpFastCall;
                 length = 3;
+            } else if (second->op == kOpPushPool && third->op == opGetVariable && fourth &&
+                       fourth->op == kOpPushPool && fifth && (fifth->op == opCallMethod || fifth->op == opNewMethod)) {
+                fast.op = kOpFastCallVariableMethod;
+                length = 5;
             } else if (second->op == kOpPushRegister && third->op == kOpPushPool && fourth &&
                        (fourth->op == opCallMethod || fourth->op == opNewMethod)) {
                 fast.op = kOpFastCallMethod;
@@ -542,11 +564,24 @@ private:
                 fast.op = 0;
                 return fast;
             }
+            if (fast.op != kOpFastConstant) {
+                // Calls take a whole argument count, kept in a; others run the plain records.
+                const double count = first->u.number;
+                if (!(count >= 0 && count <= 65535) || count != static_cast<uint16_t>(count)) {
+                    fast.op = 0;
+                    return fast;
+                }
+                fast.a = static_cast<uint16_t>(count);
+            }
             fast.u.fast.length = length;
             return fast;
         }
         if (first->op != kOpPushRegister) return fast;
-        if ((second->op == opIncrement || second->op == opDecrement) && third->op == kOpStoreRegisterPop) {
+        if (const uint8_t op = memberUpdateAt(insns, i)) {
+            fast.op = kOpFastUpdateMember;
+            fast.u.fast.op = op;
+            length = op == opIncrement || op == opDecrement ? 7 : 8;
+        } else if ((second->op == opIncrement || second->op == opDecrement) && third->op == kOpStoreRegisterPop) {
             fast.op = kOpFastIncrement;
             fast.u.fast.op = second->op;
             fast.u.fast.reg = static_cast<uint8_t>(third->a);
@@ -627,7 +662,7 @@ private:
                 fast.op = 0;
                 if (i >= groupEnd) fast = fastPathAt(run.insns, i);
                 if (fast.op) groupEnd = i + fast.u.fast.length;
-                if (fast.op == kOpFastCall) {
+                if (fast.op == kOpFastCall || fast.op == kOpFastCallVariableMethod) {
                     fast.u.fast.target = static_cast<int32_t>(code_->variableCaches.size());
                     code_->variableCaches.emplace_back();
                 }

@@ -34,6 +34,12 @@ enum DecodedOp : uint8_t {
     kOpEnd = 0x00,            // end of the code, also where bad code stops
     kOpNop = 0x01,            // a record without effect
     kOpGoto = 0x02,           // continue at the target
+    kOpFastUpdateMember = 0x6e,  // o.n = o.n + k (or -, *, ++, --) with o in a register (a) and
+                                 // n pooled: the pushes, getMember, the number and operation
+                                 // (u.fast.op) and setMember after it
+    kOpFastCallVariableMethod = 0x6f,  // a and u.fast.target as kOpFastCall; the receiver's
+                                       // variable name (read by getVariable) and the method
+                                       // name from the instructions after it
     kOpPushString = 0x70,     // u.index: literal string
     kOpPushNumber = 0x71,     // u.number
     kOpPushNull = 0x72,
@@ -46,9 +52,9 @@ enum DecodedOp : uint8_t {
     kOpFastArithmetic = 0x79, // register with register or number, pushed or stored
     kOpFastIncrement = 0x7a,  // register plus or minus one, stored
     kOpFastGetMember = 0x7b,  // member of the object in a register, name from the pool or a register
-    kOpFastCall = 0x7c,       // argument count and function name from the instructions after it;
-                              // u.fast.target: its entry in variableCaches
-    kOpFastCallMethod = 0x7d, // argument count, receiver register and method name likewise
+    kOpFastCall = 0x7c,       // a: the argument count; function name from the instructions after
+                              // it; u.fast.target: its entry in variableCaches
+    kOpFastCallMethod = 0x7d, // a: the argument count; receiver register and method name likewise
     kOpFastSetMember = 0x7e,  // object, name (pool or register) and value from the pushes before
                               // a setMember; u.fast.reg: the value's register
     kOpFastConstant = 0x7f,   // a pushed number added to, subtracted from or multiplied with the top
@@ -118,7 +124,8 @@ struct FunctionTemplate {
     bool light = false;
 };
 
-// What a fast call last found for its function name along a light function's scope chain;
+// What a fast call last found for its function name (or its receiver's variable name)
+// along a light function's scope chain;
 // good while the engine's layout epoch stays the same and the call runs in a context with
 // the same captured scope and target.
 struct VariableCache {

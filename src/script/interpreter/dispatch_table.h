@@ -34,7 +34,7 @@ namespace vexa::dispatch {
     X(op_nop) X(op_jump) X(op_if) X(op_pushString) X(op_pushNumber) X(op_pushNull) X(op_pushUndefined) \
     X(op_pushRegister) X(op_pushBoolean) X(op_pushPool) X(op_pushDuplicate) X(op_storeRegister)         \
     X(op_storeRegisterPop) X(op_pop) X(op_constantPool) X(op_not) X(op_fastCompare)                    \
-    X(op_fastArithmetic) X(op_fastIncrement) X(op_fastConstant) X(op_fastSetMember)
+    X(op_fastArithmetic) X(op_fastIncrement) X(op_fastConstant) X(op_fastSetMember) X(op_fastUpdateMember)
 #define VEXA_FAST_HAND_BACK_HANDLERS(X)                                                           \
     X(op_return, op_return) X(op_compare, op_compare) X(op_arithmetic, op_arithmetic)             \
     X(op_add2, op_add2) X(op_increment, op_increment) X(op_getMember, op_getMember)               \
@@ -112,8 +112,10 @@ inline constexpr Route kRoutes[] = {
     {kOpFastConstant, Fetch::op_fast, Fast::op_fastConstant},
     {kOpFastGetMember, Fetch::op_fast, Fast::op_fastGetMember},
     {kOpFastSetMember, Fetch::op_fast, Fast::op_fastSetMember},
+    {kOpFastUpdateMember, Fetch::op_fast, Fast::op_fastUpdateMember},
     {kOpFastCall, Fetch::op_fast, Fast::op_fastCall},
     {kOpFastCallMethod, Fetch::op_fast, Fast::op_fastCall},
+    {kOpFastCallVariableMethod, Fetch::op_fast, Fast::op_fastCall},
     // Run by the fetch loop alone.
     {opGetVariable, Fetch::op_getVariable, Fast::stop},
     {opSetVariable, Fetch::op_setVariable, Fast::stop},

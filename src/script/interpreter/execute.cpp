@@ -131,6 +131,7 @@ checks:
 op_fast:
     do {
         FastStop stop = runFast(in, ticks);
+        ticks = stop.ticksLeft;
         ip = stop.at;
         ENTER(top_);  // light calls and returns there may have changed the context
         if (stop.slow) {
@@ -163,7 +164,14 @@ op_fastCall:  // handed back by the fast loop: the callee is not a light functio
         const Insn* nameInsn;
         quick::fastCallOperands(in, ctx->pool, count, nameInsn);
         ScriptValue receiver;
-        if (in->op == kOpFastCallMethod) receiver = *REGISTER_AT(in[2].a);
+        if (in->op == kOpFastCallMethod) {
+            receiver = *REGISTER_AT(in[2].a);
+        } else if (in->op == kOpFastCallVariableMethod) {
+            ScriptValue variable = poolEntry(engine, ctx->pool, in[2].a);
+            receiver = getVariable(ctx, variable);
+            ip = in + 1 + in->u.fast.length;
+            if (engine.abort | throwing_) break;  // a getter stopped the script or threw
+        }
         counter_ = ticks;
         ip = invokeCall(ctx, in + 1 + in->u.fast.length, nameInsn[1].op, ctx->pool->values[nameInsn->a], receiver,
                         count, args);

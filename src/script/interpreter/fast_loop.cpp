@@ -33,7 +33,7 @@ NameAtom* fastNameAtom(ScriptEngine& engine, const Insn* in, ScriptValue* regs, 
 
 }  // namespace
 
-ActionInterpreter::FastStop ActionInterpreter::runFast(const Insn* start, uint32_t& ticksLeft) {
+ActionInterpreter::FastStop ActionInterpreter::runFast(const Insn* start, uint32_t ticksLeft) {
     // Handler addresses by instruction code, from the dispatch list.
     static constexpr const void* kFastLabels[] = {VEXA_FAST_HANDLERS(VEXA_DISPATCH_LABEL)
                                                       VEXA_FAST_HAND_BACK_HANDLERS(VEXA_DISPATCH_LABEL)};
@@ -60,11 +60,9 @@ ActionInterpreter::FastStop ActionInterpreter::runFast(const Insn* start, uint32
     goto* kFast[in->op];  // the first instruction passed the fetch loop's checks
 
 stop:
-    ticksLeft = ticks + 1;
-    return {in, false};
+    return {in, false, ticks + 1};
 slow:
-    ticksLeft = ticks;
-    return {in, true};
+    return {in, true, ticks};
 
     // --- pushes and registers ---
 op_pushRegister:
@@ -199,6 +197,10 @@ op_fastSetMember: {
     NEXT(in + 1 + in->u.fast.length);
 }
 
+op_fastUpdateMember:
+    if (!fastUpdateMember(ctx, in)) NEXT(in + 1);
+    NEXT(in + 1 + in->u.fast.length);
+
     // --- light calls and returns ---
 op_fastCall: {
     uint32_t count;
@@ -208,34 +210,18 @@ op_fastCall: {
     const uint8_t callOp = nameInsn[1].op;
     NameAtom* atom = nameValue.isString() && nameValue.stringBody() ? nameValue.stringBody()->atom : nullptr;
     if (!atom || count > stack.available() || (callOp != opCallFunction && callOp != opCallMethod)) SLOW();
-    ScriptValue* receiverRegister = in->op == kOpFastCallMethod ? &regs[in[2].a] : nullptr;
+    const ScriptValue* receiver = nullptr;
     const ScriptValue* function = nullptr;
     ScriptObject* foundIn = nullptr;
     if (callOp == opCallFunction) {
-        // A light function's own context (no locals object, no with) finds names along its
-        // captured scope only; what was found there stays valid until the layout epoch moves
-        // (the quick lookup never passes a clip, whose children could shadow the name). A hit
-        // skips the access rule, so nothing is cached while it may refuse.
-        const bool cacheable = ctx->light && !ctx->activation && ctx->scopeCount == 1 && !engine_.severalDomains;
-        VariableCache& cache = ctx->code->variableCaches[in->u.fast.target];
-        if (cacheable && cache.epoch == engine_.layoutEpoch && cache.name.get() == atom &&
-            cache.captured == ctx->captured && cache.target == ctx->target) {
-            function = cache.value;
-            foundIn = cache.foundIn;
-        } else {
-            function = quickVariable(ctx, atom, foundIn);
-            if (function && cacheable) {
-                cache.name = AtomRef::retain(atom);
-                cache.epoch = engine_.layoutEpoch;
-                cache.captured = ctx->captured;
-                cache.target = ctx->target;
-                cache.value = function;
-                cache.foundIn = foundIn;
-            }
+        function = cachedVariable(ctx, atom, ctx->code->variableCaches[in->u.fast.target], foundIn);
+    } else {
+        if (in->op == kOpFastCallMethod) receiver = &regs[in[2].a];
+        else if (!(receiver = variableReceiver(ctx, in))) SLOW();
+        if (receiver->isObject() && receiver->asObject()->classKind != kClassSuper) {
+            bool decided;
+            function = quickMember(receiver->asObject(), atom, decided);
         }
-    } else if (receiverRegister->isObject() && receiverRegister->asObject()->classKind != kClassSuper) {
-        bool decided;
-        function = quickMember(receiverRegister->asObject(), atom, decided);
     }
     ScriptObject* callee = function && function->isObject() ? function->asObject() : nullptr;
     if (callee && callee->nativeFunction && count <= kInlineArguments) {
@@ -243,7 +229,7 @@ op_fastCall: {
         // the fetch loop looks at what that script left (an abort, a throw).
         const Insn* after = in + 1 + in->u.fast.length;
         counter_ = ticks;
-        const bool completed = fastNativeCall(callee, receiverRegister, foundIn, *ctx->target, count);
+        const bool completed = fastNativeCall(callee, receiver, foundIn, *ctx->target, count);
         ticks = counter_;
         if (VEXA_UNLIKELY(!completed)) {
             in = after;
@@ -260,8 +246,9 @@ op_fastCall: {
     ActionContext* context;
     if (!(t->flags & kFunctionPreloadThis)) {
         context = enterLightCall(callee, body, count, ScriptValue());
-    } else if (receiverRegister) {
-        context = enterLightCall(callee, body, count, *receiverRegister);  // caller registers never move
+    } else if (receiver) {
+        // (caller registers never move, nor does a slot while the call is entered)
+        context = enterLightCall(callee, body, count, *receiver);
     } else if (foundIn->classKind == kClassActivation) {
         context = enterLightCall(callee, body, count, *ctx->target);
     } else {
@@ -389,6 +376,31 @@ bool ActionInterpreter::fastClipSet(const ScriptValue& object, const Insn* in, S
     return atom && clipStoreInPlace(clip, atom, regs[in->u.fast.reg]);
 }
 
+bool ActionInterpreter::fastUpdateMember(ActionContext* ctx, const Insn* in) {
+    // What getMember and setMember do without running script, on a member that holds a
+    // number: a plain own property, or a clip's member and property.
+    const ScriptValue& object = ctx->registers[in->a];
+    ScriptObject* clip = quickClip(object);
+    if (!clip && !object.isObject()) return false;
+    const ScriptValue& name = poolEntry(engine_, ctx->pool, in[2].a);  // (pool entries carry their atom)
+    NameAtom* atom = name.isString() && name.stringBody() ? name.stringBody()->atom : nullptr;
+    if (!atom) return false;
+    ScriptValue read;
+    const ScriptValue* value;
+    if (clip) {
+        if (!clipMemberInPlace(clip, atom, read)) return false;
+        value = &read;
+    } else if (!(value = plainOwnValue(object.asObject(), atom))) {
+        return false;
+    }
+    if (!value->isNumber()) return false;
+    const double x = value->asNumber();
+    const uint8_t op = in->u.fast.op;
+    const double k = op == opIncrement ? 1 : op == opDecrement ? -1 : in[6].u.number;
+    const ScriptValue result = ScriptValue::number(op == opSubtract ? x - k : op == opMultiply ? x * k : x + k);
+    return clip ? clipStoreInPlace(clip, atom, result) : storePlainOwnValue(object.asObject(), atom, result);
+}
+
 bool ActionInterpreter::stackClipGet() {
     if (!stack_.fromTop(1).isClip() || !stack_.fromTop(0).isString()) return false;
     ScriptObject* clip = quickClip(stack_.fromTop(1));
@@ -409,13 +421,20 @@ bool ActionInterpreter::stackClipSet() {
     return true;
 }
 
+const ScriptValue* ActionInterpreter::variableReceiver(ActionContext* ctx, const Insn* in) {
+    const ScriptValue& name = poolEntry(engine_, ctx->pool, in[2].a);
+    NameAtom* atom = name.isString() && name.stringBody() ? name.stringBody()->atom : nullptr;
+    ScriptObject* foundIn;
+    return atom ? cachedVariable(ctx, atom, ctx->code->variableCaches[in->u.fast.target], foundIn) : nullptr;
+}
+
 bool ActionInterpreter::fastNativeCall(ScriptObject* callee, const ScriptValue* receiverRegister, ScriptObject* foundIn,
                                        const ScriptValue& target, uint32_t count) {
-    ScriptValue self;
-    if (receiverRegister) self = *receiverRegister;
-    else if (foundIn->classKind == kClassActivation) self = target;
-    else self = objectValue(engine_, foundIn);
-    callNativeOnStack(callee, self, count, false, ScriptValue());
+    // A copy: script the native runs may overwrite the register or slot it came from.
+    const ScriptValue self = receiverRegister                          ? *receiverRegister
+                             : foundIn->classKind == kClassActivation ? target
+                                                                      : objectValue(engine_, foundIn);
+    callNativeOnStack(callee, self, count);
     return !(engine_.abort | throwing_);
 }
 

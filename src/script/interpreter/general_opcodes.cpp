@@ -133,7 +133,7 @@ const Insn* ActionInterpreter::invokeCall(ActionContext* ctx, const Insn* next, 
         thisValue = constructed;
     }
     if (callee->nativeFunction) {
-        callNativeOnStack(callee, thisValue, n, construct, constructed);
+        callNativeOnStack(callee, thisValue, n, construct ? &constructed : nullptr);
         return next;
     }
     args.clear();

@@ -113,12 +113,14 @@ private:
     void enterContext(ActionContext* context);
     void execute(uint32_t entryDepth);
     // Where the fast loop stopped: before `at`, or (slow) at `at`, which it started but
-    // which needs the fetch loop from its start.
+    // which needs the fetch loop from its start; and the instructions left until the next
+    // time-out test.
     struct FastStop {
         const Insn* at;
         bool slow;
+        uint32_t ticksLeft;
     };
-    FastStop runFast(const Insn* start, uint32_t& ticksLeft);
+    FastStop runFast(const Insn* start, uint32_t ticksLeft);
     // The opcodes the loop does not handle itself (none of them changes the running
     // context); gives the next instruction.
     const Insn* generalOpcode(ActionContext* context, const Insn* in);
@@ -149,13 +151,17 @@ private:
         BytecodeBody* body = function->bytecodeBody;
         return body && body->owner == &kFunctionBodyOwner ? static_cast<FunctionBody*>(body) : nullptr;
     }
+    // Runs the native on its call record (the method number filled in here); the recursion
+    // limit aborts instead.
+    void runNative(ScriptObject* function, NativeCall& call);
     ScriptValue callNative(ScriptObject* function, const ScriptValue& thisValue, const ScriptValue* args,
                            uint32_t argCount, bool constructing);
     // Calls a native with the top argCount stack values as its arguments (first argument on
-    // top), which its result replaces; constructing, a result that is not an object gives
-    // way to the constructed one. Up to kInlineArguments arguments need no memory.
-    void callNativeOnStack(ScriptObject* function, const ScriptValue& thisValue, uint32_t argCount, bool constructing,
-                           const ScriptValue& constructed);
+    // top), which its result replaces; constructing (constructed not null), a result that is
+    // not an object gives way to the constructed one. Up to kInlineArguments arguments need
+    // no memory.
+    void callNativeOnStack(ScriptObject* function, const ScriptValue& thisValue, uint32_t argCount,
+                           const ScriptValue* constructed = nullptr);
     static constexpr uint32_t kInlineArguments = 8;
     void defineFunction(ActionContext* context, FunctionTemplate* function);
     ScriptObject* activationOf(ActionContext* context);
@@ -197,8 +203,15 @@ private:
     // not done here, or the call left an abort or a throw); out of the loop's body.
     [[gnu::noinline]] bool fastClipGet(const ScriptValue& object, const Insn* in, ScriptValue* regs, ConstantPool* pool);
     [[gnu::noinline]] bool fastClipSet(const ScriptValue& object, const Insn* in, ScriptValue* regs, ConstantPool* pool);
+    // A fused member update (kOpFastUpdateMember) on the object or clip in its register.
+    [[gnu::noinline]] bool fastUpdateMember(ActionContext* ctx, const Insn* in);
     [[gnu::noinline]] bool stackClipGet();
     [[gnu::noinline]] bool stackClipSet();
+    // The receiver a fused method call reads from a variable (kOpFastCallVariableMethod),
+    // found as cachedVariable finds it; null when the general lookup must decide.
+    [[gnu::noinline]] const ScriptValue* variableReceiver(ActionContext* ctx, const Insn* in);
+    inline const ScriptValue* cachedVariable(ActionContext* ctx, NameAtom* name, VariableCache& cache,
+                                             ScriptObject*& foundIn);
     [[gnu::noinline]] bool fastNativeCall(ScriptObject* callee, const ScriptValue* receiverRegister, ScriptObject* foundIn,
                                           const ScriptValue& target, uint32_t count);
     inline bool clipMemberInPlace(ScriptObject* clip, NameAtom* name, ScriptValue& out);

@@ -63,6 +63,31 @@ inline bool ActionInterpreter::clipStoreInPlace(ScriptObject* clip, NameAtom* na
            engine_.clips->setClipMember(engine_, clip, name, value);
 }
 
+// What a fast call finds by name (its function, or the receiver of its method): a light
+// function's own context (no locals object, no with) finds names along its captured scope
+// only, and what was found there stays valid until the layout epoch moves (which it does
+// too when a clip the lookup passed could start answering the name). A hit skips the
+// access rule, so nothing is cached while it may refuse.
+inline const ScriptValue* ActionInterpreter::cachedVariable(ActionContext* ctx, NameAtom* name, VariableCache& cache,
+                                                            ScriptObject*& foundIn) {
+    const bool cacheable = ctx->light && !ctx->activation && ctx->scopeCount == 1 && !engine_.severalDomains;
+    if (cacheable && cache.epoch == engine_.layoutEpoch && cache.name.get() == name &&
+        cache.captured == ctx->captured && cache.target == ctx->target) {
+        foundIn = cache.foundIn;
+        return cache.value;
+    }
+    const ScriptValue* found = quickVariable(ctx, name, foundIn);
+    if (found && cacheable) {
+        cache.name = AtomRef::retain(name);
+        cache.epoch = engine_.layoutEpoch;
+        cache.captured = ctx->captured;
+        cache.target = ctx->target;
+        cache.value = found;
+        cache.foundIn = foundIn;
+    }
+    return found;
+}
+
 namespace quick {
 
 // The index below `bound` that a name which is an integer-valued number gives, read without
@@ -121,15 +146,13 @@ inline const Insn* compareOutcome(Compared result, const Insn* in, ValueStack& s
     return in + 1 + in->a;
 }
 
-// The operands of a fast call: a whole argument count and a pooled name, the name's
-// instruction after the count (and the receiver register); false when the plain records run.
+// The operands of a fast call: its argument count (whole, checked by the decoder) and a
+// pooled name, the name's instruction just before the call; false when the plain records
+// run.
 inline bool fastCallOperands(const Insn* in, const ConstantPool* pool, uint32_t& count, const Insn*& nameInsn) {
-    double n = in[1].u.number;
-    nameInsn = in->op == kOpFastCall ? in + 2 : in + 3;
-    if (!(n >= 0 && n <= 65535) || n != static_cast<uint32_t>(n) || !pool || nameInsn->a >= pool->values.size()) {
-        return false;
-    }
-    count = static_cast<uint32_t>(n);
+    nameInsn = in + in->u.fast.length - 1;
+    if (!pool || nameInsn->a >= pool->values.size()) return false;
+    count = in->a;
     return true;
 }
 

@@ -74,6 +74,17 @@ ScriptObject* quickScopeObject(const ScriptValue& entry) {
     return entry.isClip() ? entry.asClip()->object : nullptr;
 }
 
+// A clip answers its own names after its slots, and the general lookup asks it; a quick
+// walk goes on to the clip's prototype (given it on demand, as the general lookup does)
+// when the clip side says it could not answer the name. What it could answer changes
+// only where the layout epoch moves, so what the fast calls cache past a clip stays right.
+[[gnu::noinline]] bool walksPastClip(ScriptEngine& engine, ScriptObject* clip, NameAtom* name) {
+    if (!engine.clips) return true;
+    if (engine.clips->mayAnswer(engine, clip, name)) return false;
+    if (!nextPrototype(engine, clip)) engine.clips->attachClipPrototype(engine, clip);
+    return true;
+}
+
 }  // namespace
 
 ScriptObject* ActionInterpreter::targetObject(ActionContext* context) {
@@ -172,10 +183,9 @@ const ScriptValue* ActionInterpreter::quickMember(ScriptObject* object, NameAtom
             decided = true;
             return &slot->value;
         }
-        // A clip answers its own names after its slots (and gets its prototype on demand):
-        // the general lookup asks it. So nothing is ever found past a clip here, and what
-        // the fast calls cache cannot be shadowed by a clip's children.
-        if (object->clip || object->resolveSlot) return nullptr;
+        if (object->clip || object->resolveSlot) {
+            if (object->resolveSlot || !walksPastClip(engine_, object, name)) return nullptr;
+        }
         object = nextPrototype(engine_, object);
     }
     decided = object == nullptr;  // not found anywhere (a longer walk is for the general way)
