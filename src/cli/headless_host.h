@@ -1,7 +1,7 @@
 // The headless host: a Player without a window, driven by a virtual clock that moves
-// exactly one frame interval per tick and a fixed random seed, so that the same movie
-// with the same options gives the same output every time. The stage is composed into
-// a bitmap of the chosen size exactly as the window would show it.
+// exactly one frame interval per tick from a fixed start instant and a fixed random seed,
+// so that the same movie with the same options gives the same output every time. The
+// stage is composed into a bitmap of the chosen size exactly as the window would show it.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,8 @@ public:
     // Host operations.
     uint32_t milliseconds() override { return clockMs; }
     uint32_t randomSeed() override { return seed; }
+    // The wall clock: the start instant plus the virtual clock's time.
+    double currentTime() override { return startTime + clockMs; }
     // The slow-script question has no one to ask: the answer chosen for the run.
     bool askAbortScript() override { return abortSlowScripts; }
     // Each traced value on its own line of traceFile (dropped when it is null).
@@ -52,6 +54,8 @@ public:
     uint32_t clockMs = 0;
     int64_t ticks = 0;
     uint32_t seed = kDefaultRandomSeed;
+    // The wall clock's time value when the virtual clock reads 0.
+    double startTime = kDefaultStartTime;
     // The movie sent the quit command.
     bool quitReceived = false;
     std::FILE* traceFile = nullptr;

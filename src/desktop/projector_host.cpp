@@ -7,6 +7,7 @@
 #include "host/version.h"
 #include "platform/steady_clock.h"
 #include "platform/virtual_keys.h"
+#include "platform/wall_clock.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
 
@@ -92,6 +93,8 @@ void ProjectorHost::stageLayoutChanged() {
 uint32_t ProjectorHost::milliseconds() { return steadyMilliseconds() - startTime_; }
 
 uint32_t ProjectorHost::randomSeed() { return steadyMilliseconds(); }
+
+double ProjectorHost::currentTime() { return wallClockMilliseconds(); }
 
 bool ProjectorHost::askAbortScript() {
     askingAboutScript_ = true;

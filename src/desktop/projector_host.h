@@ -48,9 +48,11 @@ public:
     void showMenuBar(bool shown) override;
     void execProgram(std::string_view name) override;
     void stageLayoutChanged() override;
-    // A steady clock from the host's start, and a seed from the clock.
+    // A steady clock from the host's start, a seed from the clock, and the system's wall
+    // clock.
     uint32_t milliseconds() override;
     uint32_t randomSeed() override;
+    double currentTime() override;
     // The slow-script question; true when the user wants the script aborted.
     bool askAbortScript() override;
     void startFrameTimer(int32_t intervalMs);

@@ -33,6 +33,10 @@ public:
     virtual uint32_t milliseconds() { return 0; }
     // The seed of the script random generator, asked for once when it is first used.
     virtual uint32_t randomSeed() { return kDefaultRandomSeed; }
+    // The wall clock as a time value (milliseconds since 1970-01-01 00:00:00 UTC): what a
+    // Date made without arguments holds. The default starts at kDefaultStartTime and moves
+    // with milliseconds().
+    virtual double currentTime() { return kDefaultStartTime + milliseconds(); }
     // A real clock for the script time-out, whatever the host's clock does.
     virtual uint32_t watchdogMilliseconds() { return steadyMilliseconds(); }
     // A script has run too long: true aborts it, false lets it go on for another period.

@@ -299,6 +299,8 @@ uint32_t PlayerScripts::milliseconds() { return player_.milliseconds(); }
 
 uint32_t PlayerScripts::randomSeed() { return player_.randomSeed(); }
 
+double PlayerScripts::currentTime() { return player_.currentTime(); }
+
 uint32_t PlayerScripts::watchdogMilliseconds() { return player_.watchdogMilliseconds(); }
 
 bool PlayerScripts::askAbortScript() { return player_.askAbortScript(); }

@@ -65,6 +65,7 @@ public:
     // ScriptHost: the Player's clocks, seed and answer.
     uint32_t milliseconds() override;
     uint32_t randomSeed() override;
+    double currentTime() override;
     uint32_t watchdogMilliseconds() override;
     bool askAbortScript() override;
     // TraceSink: the Player's trace output operation.

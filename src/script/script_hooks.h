@@ -1,7 +1,7 @@
 // The two narrow interfaces through which values, objects and natives reach the rest of
-// the engine: calling script functions and drawing from the player's random generator
-// (the interpreter implements it), and the clip side of objects (clip properties and
-// target paths implement it).
+// the engine: calling script functions, drawing from the player's random generator and
+// reading the host's wall clock (the interpreter implements it), and the clip side of
+// objects (clip properties and target paths implement it).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,10 @@ namespace vexa {
 struct ScriptEngine;
 struct ScriptObject;
 
+// The instant a host's wall clock starts at when it names none: 2000-01-01T00:00:00Z, as
+// a time value (milliseconds since 1970-01-01 00:00:00 UTC).
+constexpr double kDefaultStartTime = 946684800000.0;
+
 class FunctionCaller {
 public:
     virtual ~FunctionCaller() = default;
@@ -25,6 +29,9 @@ public:
     // The next 31-bit output of the generator that opRandomNumber draws from (a caller
     // without one always draws 0).
     virtual uint32_t nextRandom() { return 0; }
+    // The host's wall clock as a time value: what a Date made without arguments holds (a
+    // caller without a host stands at kDefaultStartTime).
+    virtual double currentTime() { return kDefaultStartTime; }
 };
 
 // What objects need from clips. Each operation has the behaviour of an engine without

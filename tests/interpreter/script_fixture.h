@@ -28,12 +28,13 @@ public:
     std::vector<std::string> lines;
 };
 
-// The host's clock (clock, moved by the test) and seed, and a time-out clock that every
-// reading advances by step. It counts the slow-script questions and gives the answer set.
+// The host's clocks (clock and the wall clock now, moved by the test) and seed, and a
+// time-out clock that every reading advances by step. It counts the slow-script questions and gives the answer set.
 class TestHost final : public ScriptHost {
 public:
     uint32_t milliseconds() override { return clock; }
     uint32_t randomSeed() override { return seed; }
+    double currentTime() override { return now; }
     uint32_t watchdogMilliseconds() override {
         time += step;
         return time;
@@ -51,6 +52,7 @@ public:
 
     uint32_t clock = 0;
     uint32_t seed = kDefaultRandomSeed;
+    double now = kDefaultStartTime;
     uint32_t time = 1000;
     uint32_t step = 0;
     int questions = 0;

@@ -81,6 +81,8 @@ public:
 
     // The generator of opRandomNumber and Math.random: the next 31-bit output.
     uint32_t nextRandom() override;
+    // The host's wall clock.
+    double currentTime() override { return host().currentTime(); }
     // Open contexts (running blocks and calls).
     uint32_t openContexts() const { return depth_; }
 

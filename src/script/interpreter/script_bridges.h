@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/steady_clock.h"
+#include "script/script_hooks.h"
 #include "script/values/script_value.h"
 
 namespace vexa {
@@ -122,6 +123,9 @@ public:
     virtual uint32_t milliseconds() { return 0; }
     // The seed of the random generator, asked for once, when it is first used.
     virtual uint32_t randomSeed() { return kDefaultRandomSeed; }
+    // The wall clock: the time value of now (what a Date made without arguments holds).
+    // The default starts at kDefaultStartTime and moves with milliseconds().
+    virtual double currentTime() { return kDefaultStartTime + milliseconds(); }
     // A real clock for the script time-out: an endless loop must end even under a clock
     // that moves only between frames.
     virtual uint32_t watchdogMilliseconds() { return steadyMilliseconds(); }
