@@ -1,5 +1,7 @@
 #include "script/script_engine.h"
 
+#include "base/pool_objects.h"
+#include "script/builtins/local_time.h"
 #include "script/objects/script_object.h"
 
 namespace vexa {
@@ -10,6 +12,7 @@ ScriptEngine::~ScriptEngine() {
     classRegistry.clear();
     destroyAllObjects(*this);
     names = PlayerAtoms();
+    engineDelete(localTime);
 }
 
 }  // namespace vexa

@@ -17,6 +17,7 @@ namespace vexa {
 struct ScriptObject;
 class Player;
 struct SecurityDomain;
+struct LocalTimeZone;
 
 // The built-in objects every part of the engine reaches: the global object and the
 // prototypes of Object, Function and arrays. Permanent: they end with the engine.
@@ -85,6 +86,8 @@ struct ScriptEngine {
     // The Player that owns the engine, for the natives of the player layer; null for an
     // engine on its own.
     Player* player = nullptr;
+    // The zone offsets Date keeps (builtins/local_time.h), made on first use; owned.
+    LocalTimeZone* localTime = nullptr;
 
     // Every live object, so that the engine can end them all.
     ScriptObject* firstObject = nullptr;

@@ -35,6 +35,7 @@ void registerStandIns(ScriptEngine& engine) {
     classesSawTheBuildingFlag = engine.player && engine.player->buildingLibrary;
     registerNativeClass(engine, 100, standIn<100>);
     registerNativeClass(engine, 101, standIn<101>);
+    registerNativeClass(engine, 103, standIn<103>);
     registerNativeClass(engine, 106, standIn<106>);
     registerNativeClass(engine, 107, standIn<107>);
     registerNativeClass(engine, 200, standIn<200>);
@@ -159,6 +160,24 @@ TEST_F(LibraryTest, EveryBindingWithTheVersionsThatSeeIt) {
         std::string answer = "200:" + std::to_string(method);
         cases.push_back({traceOf(call(std::string("Math.") + math[method])), answer, answer, answer});
     }
+    // Date's getters and setters; the UTC twins are 128 further on.
+    const std::pair<const char*, int> dateFields[] = {
+        {"getFullYear", 0}, {"getYear", 1},      {"getMonth", 2},    {"getDate", 3},        {"getDay", 4},
+        {"getHours", 5},    {"getMinutes", 6},   {"getSeconds", 7},  {"getMilliseconds", 8}, {"setFullYear", 9},
+        {"setMonth", 10},   {"setDate", 11},     {"setHours", 12},   {"setMinutes", 13},    {"setSeconds", 14},
+        {"setMilliseconds", 15}};
+    for (const auto& [name, method] : dateFields) {
+        std::string local = name, utc = local.substr(0, 3) + "UTC" + local.substr(3);
+        std::string answer = "103:" + std::to_string(method), utcAnswer = "103:" + std::to_string(128 + method);
+        cases.push_back({traceOf(call("Date.prototype." + local)) + traceOf(call("Date.prototype." + utc)),
+                         answer + "\n" + utcAnswer, answer + "\n" + utcAnswer, answer + "\n" + utcAnswer});
+    }
+    const std::string dateRest = "103:256\n103:257\n103:16\n103:17\n103:18\n103:19\n103:20\n103:16";
+    cases.push_back({traceOf(call("Date")) + traceOf(call("Date.UTC")) + traceOf(call("Date.prototype.getTime")) +
+                         traceOf(call("Date.prototype.setTime")) + traceOf(call("Date.prototype.getTimezoneOffset")) +
+                         traceOf(call("Date.prototype.toString")) + traceOf(call("Date.prototype.setYear")) +
+                         traceOf(call("Date.prototype.valueOf")),
+                     dateRest, dateRest, dateRest});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(run(c.code, 5), c.v5);
@@ -191,14 +210,20 @@ TEST_F(LibraryTest, ConstantsAreTheNearestDoublesAndCannotBeChangedOrDeleted) {
     }
     EXPECT_EQ(run(value("Number.NaN") + "push \"Number\" getVariable push \"NaN\" getMember equals2 trace"), "false");
     EXPECT_EQ(run(value("Number.NaN") + "typeOf trace"), "number");
-    // The methods of Object, and Object itself for the bound names, are read-only too.
+    // The methods of Object, and Object itself for the bound names, are read-only too; so
+    // are Date's members, and the Date prototype's cannot be deleted.
     EXPECT_EQ(run(value("Object") + "push \"registerClass\", 5 setMember " + traceOf(call("Object.registerClass"))),
               "101:8");
+    EXPECT_EQ(run(value("Date") + "push \"UTC\", 5 setMember " + traceOf(call("Date.UTC")) + value("Date") +
+                  "push \"prototype\", 5 setMember " + value("Date.prototype") + "push \"getDay\" delete trace " +
+                  traceOf(call("Date.prototype.getDay"))),
+              "103:257\nfalse\n103:4");
 }
 
 TEST_F(LibraryTest, EnumeratingTheGlobalObjectAndObjectPrototypeListsNoBuiltInName) {
     EXPECT_EQ(run(traceNames("push \"this\" getVariable ")), "");
     EXPECT_EQ(run(traceNames("push 0 initObject ")), "");
+    EXPECT_EQ(run(traceNames(value("Date")) + traceNames(value("Date.prototype"))), "");
     EXPECT_EQ(run("push \"this\" getVariable push \"mine\", 1 setMember " + traceNames("push \"this\" getVariable ")),
               "mine");
 }

@@ -21,6 +21,25 @@ std::vector<uint8_t> actionBlock(std::string_view text) {
     return block;
 }
 
+namespace {
+
+// The arguments pushed last first, then their count.
+std::string pushArguments(const std::vector<std::string>& args) {
+    std::string text;
+    for (auto it = args.rbegin(); it != args.rend(); ++it) text += "push " + *it + "\n";
+    return text + "push " + std::to_string(args.size()) + "\n";
+}
+
+}  // namespace
+
+std::string newObjectText(std::string_view name, const std::vector<std::string>& args) {
+    return pushArguments(args) + "push \"" + std::string(name) + "\"\nnewObject\n";
+}
+
+std::string methodCallText(std::string_view objectText, std::string_view name, const std::vector<std::string>& args) {
+    return pushArguments(args) + std::string(objectText) + "\npush \"" + std::string(name) + "\"\ncallMethod\n";
+}
+
 std::vector<uint8_t> doActionBody(std::string_view text) { return actionBlock(text); }
 
 std::vector<uint8_t> initActionBody(uint16_t spriteId, std::string_view text) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -28,6 +29,12 @@ std::vector<uint8_t> initActionBody(uint16_t spriteId, std::string_view text);
 // Clip-action records for a placement: each an event mask and the block of its
 // assembler text, then the zero mask that ends the list.
 std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records);
+
+// Assembler text that pushes new name (args), and text that pushes the result of
+// object.name (args) where objectText pushes the object; each argument is a push item,
+// first argument first.
+std::string newObjectText(std::string_view name, const std::vector<std::string>& args);
+std::string methodCallText(std::string_view objectText, std::string_view name, const std::vector<std::string>& args);
 
 // Appends the tags to a movie's or a sprite's tag list.
 TagList& doAction(TagList& tags, std::string_view text);

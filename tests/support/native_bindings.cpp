@@ -75,6 +75,21 @@ void bindCoreLibrary(ScriptEngine& engine) {
     globalConstructor(engine, "Function", kObjectClass, 9, core.functionPrototype);
     setNatives(engine, core.functionPrototype, kObjectClass, "6call,6apply", 10);
 
+    if (ScriptObject* date = globalConstructor(engine, "Date", kDateClass, 256)) {
+        setNatives(engine, date, kDateClass,
+                   "getFullYear,getYear,getMonth,getDate,getDay,getHours,getMinutes,getSeconds,getMilliseconds,"
+                   "setFullYear,setMonth,setDate,setHours,setMinutes,setSeconds,setMilliseconds,getTime,setTime,"
+                   "getTimezoneOffset,toString,setYear");
+        setNatives(engine, date, kDateClass,
+                   "getUTCFullYear,getUTCYear,getUTCMonth,getUTCDate,getUTCDay,getUTCHours,getUTCMinutes,"
+                   "getUTCSeconds,getUTCMilliseconds,setUTCFullYear,setUTCMonth,setUTCDate,setUTCHours,"
+                   "setUTCMinutes,setUTCSeconds,setUTCMilliseconds",
+                   128);
+        AtomRef getTime = AtomRef::adopt(internText(engine.atoms, "getTime"));
+        setNamed(engine, date, "valueOf", getMember(engine, date, getTime, false), 0);
+        ScriptValue constructor = getMember(engine, date, engine.names.constructor, false);
+        if (constructor.isObject()) setNatives(engine, constructor.asObject(), kDateClass, "UTC", 257);
+    }
     if (ScriptObject* number = globalConstructor(engine, "Number", kNumberClass, 2)) {
         setNatives(engine, number, kNumberClass, "valueOf,toString");
     }

@@ -2,7 +2,7 @@
 // benchmarks that run without the library: a function object per method whose
 // nativeFunction is the class's dispatcher and nativeData the method number.
 //
-//   bindCoreLibrary(engine);   // Object, Function, Number, Boolean, Math, parseInt ...
+//   bindCoreLibrary(engine);   // Object, Function, Date, Number, Boolean, Math, parseInt ...
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,7 @@ void setNatives(ScriptEngine& engine, ScriptObject* object, int32_t classNumber,
 ScriptObject* globalConstructor(ScriptEngine& engine, std::string_view name, int32_t classNumber, uint32_t method,
                                 ScriptObject* prototype = nullptr);
 // Registers the core classes and binds the rows of the global functions, Object,
-// Function, Number, Boolean and Math.
+// Function, Date, Number, Boolean and Math.
 void bindCoreLibrary(ScriptEngine& engine);
 
 }  // namespace vexa::test

@@ -1,7 +1,7 @@
 // The native classes of the core library and their dispatchers, by class number: the
-// global functions (100), Object and Function (101), Number (106), Boolean (107), and
-// Math with isNaN and isFinite (200). The library binds each method as a function object
-// whose nativeData is the method number the dispatcher switches on.
+// global functions (100), Object and Function (101), Date (103), Number (106), Boolean
+// (107), and Math with isNaN and isFinite (200). The library binds each method as a
+// function object whose nativeData is the method number the dispatcher switches on.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@ namespace vexa {
 
 constexpr int32_t kGlobalFunctionsClass = 100;
 constexpr int32_t kObjectClass = 101;
+constexpr int32_t kDateClass = 103;
 constexpr int32_t kNumberClass = 106;
 constexpr int32_t kBooleanClass = 107;
 constexpr int32_t kMathClass = 200;
@@ -22,6 +23,12 @@ void globalFunctionNatives(NativeCall& call);
 // isPrototypeOf 6, isPropertyEnumerable 7, registerClass 8, the Object and Function
 // constructor 9, call 10, apply 11, broadcastMessage 12.
 void objectNatives(NativeCall& call);
+// Local time: getFullYear 0, getYear 1, getMonth 2, getDate 3, getDay 4, getHours 5,
+// getMinutes 6, getSeconds 7, getMilliseconds 8, setFullYear 9, setMonth 10, setDate 11,
+// setHours 12, setMinutes 13, setSeconds 14, setMilliseconds 15; getTime 16 (also
+// valueOf), setTime 17, getTimezoneOffset 18, toString 19, setYear 20; the UTC twins of
+// 0-15 at 128-143; the constructor 256, Date.UTC 257.
+void dateNatives(NativeCall& call);
 // valueOf 0, toString 1, the constructor 2.
 void numberNatives(NativeCall& call);
 void booleanNatives(NativeCall& call);

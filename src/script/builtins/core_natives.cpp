@@ -8,6 +8,7 @@ namespace vexa {
 void registerCoreNatives(ScriptEngine& engine) {
     registerNativeClass(engine, kGlobalFunctionsClass, &globalFunctionNatives);
     registerNativeClass(engine, kObjectClass, &objectNatives);
+    registerNativeClass(engine, kDateClass, &dateNatives);
     registerNativeClass(engine, kNumberClass, &numberNatives);
     registerNativeClass(engine, kBooleanClass, &booleanNatives);
     registerNativeClass(engine, kMathClass, &mathNatives);
