@@ -14,6 +14,7 @@
 #include "base/file_handles.h"
 #include "cli/display_tree_dump.h"
 #include "cli/headless_host.h"
+#include "cli/iso_time.h"
 #include "cli/tool_commands.h"
 #include "host/movie_info.h"
 #include "movie/movie_stream.h"
@@ -102,6 +103,8 @@ const RunOption kRunOptions[] = {
      "--slow-script takes abort or continue"},
     {"--seed", true, [](RunOptions& o, std::string_view v) { return parseSeed(v, o); },
      "--seed takes a whole number from 0 to 4294967295"},
+    {"--now", true, [](RunOptions& o, std::string_view v) { return parseIsoTime(v, o.now); },
+     "--now takes an ISO 8601 time with its zone, such as 2004-03-02T09:05:07+01:00 or 2000-01-01T00:00:00Z"},
 };
 
 const RunOption* findOption(std::string_view name) {
@@ -220,6 +223,7 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
     host.traceFile = traceFile ? traceFile.get() : out;
     host.abortSlowScripts = options.abortSlowScripts;
     host.seed = options.seed;
+    host.startTime = options.now;
     composition::Quality quality;
     composition::parseQualityName(options.quality, quality);
     host.quality = quality.level;

@@ -25,6 +25,7 @@ struct RunOptions {
     std::string traceFile;       // empty: trace output goes to stdout
     bool abortSlowScripts = true;  // the answer to the slow-script question
     uint32_t seed = kDefaultRandomSeed;  // of the script random generator
+    double now = kDefaultStartTime;      // the wall clock's start, a time value
 };
 
 // Parses the arguments after "run"; on failure error says why.

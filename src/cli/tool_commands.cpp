@@ -38,6 +38,9 @@ const char kUsage[] =
     "      --trace-file FILE            write trace output to FILE instead of stdout\n"
     "      --slow-script abort|continue the answer to the slow-script question (default abort)\n"
     "      --seed N                     seed of the script random generator (default: fixed)\n"
+    "      --now TIME                   the wall clock's start, ISO 8601 with a zone such as\n"
+    "                                   2004-03-02T09:05:07+01:00 (default 2000-01-01T00:00:00Z);\n"
+    "                                   it moves one frame interval per tick\n"
     "  vexa projector MOVIE -o OUT      write a projector: the player program with MOVIE appended\n"
     "  vexa --help | --version\n";
 

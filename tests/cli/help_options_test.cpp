@@ -53,6 +53,7 @@ std::string sampleValue(const std::string& placeholder) {
     const std::map<std::string, std::string> samples = {
         {"N", "3"},         {"K", "64"},      {"FILE", "out.png"},      {"DIR", "frames"},
         {"WxH", "40x30"},   {"NAME", "LOW"},  {"abort|continue", "continue"},
+        {"TIME", "2004-03-02T09:05:07+01:00"},
     };
     auto found = samples.find(placeholder);
     return found == samples.end() ? std::string() : found->second;
@@ -75,7 +76,7 @@ TEST(HelpOptions, EveryListedRunOptionIsTakenByTheParser) {
 }
 
 TEST(HelpOptions, OptionsTheHelpDoesNotListAreRefused) {
-    for (const char* unlisted : {"--events", "--wav", "--now", "--verbose"}) {
+    for (const char* unlisted : {"--events", "--wav", "--verbose"}) {
         RunOptions options;
         std::string error;
         EXPECT_FALSE(parseRunOptions({"run", "movie.vxb", unlisted, "x"}, options, error)) << unlisted;

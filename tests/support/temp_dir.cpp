@@ -36,7 +36,7 @@ std::vector<uint8_t> readFile(const std::string& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-CommandResult runCommand(const std::vector<std::string>& argv) {
+CommandResult runCommand(const std::vector<std::string>& argv, const std::vector<EnvironmentVariable>& environment) {
     CommandResult result;
     TempDir scratch;
     std::string outPath = scratch.file("out"), errPath = scratch.file("err");
@@ -47,6 +47,9 @@ CommandResult runCommand(const std::vector<std::string>& argv) {
         FILE* err = std::fopen(errPath.c_str(), "w");
         if (out) dup2(fileno(out), 1);
         if (err) dup2(fileno(err), 2);
+        for (const EnvironmentVariable& variable : environment) {
+            setenv(variable.name.c_str(), variable.value.c_str(), 1);
+        }
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

@@ -25,12 +25,18 @@ private:
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> readFile(const std::string& path);
 
-// Runs a program (argv[0] is its path) and captures its standard output and exit status.
+// Runs a program (argv[0] is its path) with these environment variables set besides the
+// test's own, and captures its standard output and exit status.
 struct CommandResult {
     int status = -1;
     std::string out;
     std::string err;
 };
-CommandResult runCommand(const std::vector<std::string>& argv);
+struct EnvironmentVariable {
+    std::string name;
+    std::string value;
+};
+CommandResult runCommand(const std::vector<std::string>& argv,
+                         const std::vector<EnvironmentVariable>& environment = {});
 
 }  // namespace vexa::test
