@@ -1,4 +1,4 @@
-// The action interpreter on nine programs (two call natives of the built-in library, one
+// The action interpreter on ten programs (three call natives of the built-in library, one
 // moves a clip), assembled the way a compiler of the script language emits them (locals
 // in registers through opDefineFunction2, names in a constant pool), run by a Player with its clip bridge installed: the program is frame
 // 1's action block of a built movie, so its functions live on the root clip and capture
@@ -31,9 +31,9 @@ struct Program {
     const char* result;
 };
 
-// A main that sums a term over i from 0 to 999999 (i in register 2, the sum in register
+// A main that sums a term over i from 0 to count - 1 (i in register 2, the sum in register
 // 1): the term is assembler text that leaves one number on the stack.
-std::string summingLoop(const char* pool, const char* term) {
+std::string summingLoop(const char* pool, const char* term, int count = 1000000) {
     return std::string("constantPool ") + pool + R"(
         defineFunction2 "main" () registers=3 flags=suppressThis|suppressArguments|suppressSuper {
           push 0
@@ -43,7 +43,7 @@ std::string summingLoop(const char* pool, const char* term) {
           storeRegister 2
           pop
         test:
-          push r:2, 1000000
+          push r:2, )" + std::to_string(count) + R"(
           less2
           not
           if done
@@ -325,6 +325,34 @@ const Program kPrograms[] = {
         }
     )",
      "100000"},
+    // new Date (2004, i % 12, i % 28 + 1, i % 24, i % 60) in local time: its day of the
+    // week plus the length of its text, summed over 100000 dates.
+    {"dates", summingLoop(R"("main", "Date", "getDay", "toString")", R"(
+          push r:2, 60
+          modulo
+          push r:2, 24
+          modulo
+          push r:2, 28
+          modulo
+          increment
+          push r:2, 12
+          modulo
+          push 2004, 5, c:1
+          newObject
+          pushDuplicate
+          push 0
+          stackSwap
+          push c:2
+          callMethod
+          stackSwap
+          push 0
+          stackSwap
+          push c:3
+          callMethod
+          stringLength
+          add2
+        )", 100000),
+     "3567843"},
 };
 
 class TracingPlayer final : public Player {

@@ -70,6 +70,15 @@ programs[#programs + 1] = {"clipX", function()
   return ball.x
 end}
 
+programs[#programs + 1] = {"dates", function()
+  local s = 0
+  for i = 0, 99999 do
+    local t = os.time{year = 2004, month = i % 12 + 1, day = i % 28 + 1, hour = i % 24, min = i % 60}
+    s = s + (os.date("*t", t).wday - 1) + #os.date("%a %b %d %H:%M:%S GMT%z %Y", t)
+  end
+  return s
+end}
+
 for _, program in ipairs(programs) do
   local name, body = program[1], program[2]
   if only and name ~= only then goto continue end
