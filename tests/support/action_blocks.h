@@ -25,9 +25,11 @@ std::vector<uint8_t> actionBlock(std::string_view text);
 std::vector<uint8_t> doActionBody(std::string_view text);
 std::vector<uint8_t> initActionBody(uint16_t spriteId, std::string_view text);
 
-// Clip-action records for a placement: each an event mask and the block of its
-// assembler text, then the zero mask that ends the list.
-std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records);
+// Clip-action records for a placement in a movie of `version`: the header with the union
+// of the masks, each record an event mask and the block of its assembler text, then the
+// zero mask that ends the list.
+std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records,
+                                 int version = 6);
 
 // Appends the tags to a movie's or a sprite's tag list.
 TagList& doAction(TagList& tags, std::string_view text);
