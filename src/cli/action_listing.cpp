@@ -58,9 +58,9 @@ struct Lister {
         if (flags & kPlaceHasClipDepth) body.readU16();
         if (body.pos < 0 || body.pos >= walk.tagEnd) return;
         const uint8_t* start = stream.buffer();
-        const uint8_t* at = start + body.pos;
+        ClipActionCursor records = clipActionRecords(start + body.pos, walk.tagEnd - body.pos, stream.version);
         ClipActionRecord record;
-        while (nextClipActionRecord(at, start + walk.tagEnd, record)) {
+        while (nextClipActionRecord(records, record)) {
             int32_t from = static_cast<int32_t>(record.code - start);
             out.format("actions at %d: clip event mask %s", walk.tagStart, hex(record.mask));
             if (record.mask & kClipEventKeyPress) out.format(" key %d", record.keyCode);

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "player/intervals.h"
 #include "render/target_bitmap.h"
 #include "render/target_png.h"
 
 namespace vexa {
+namespace {
+
+constexpr int kMaxTimerStopsPerTick = 1000;
+
+}  // namespace
 
 struct HeadlessHost::Stage {
     explicit Stage(Player& player) : output(player) {}
@@ -51,7 +57,18 @@ const RenderTarget* HeadlessHost::stagePixels() const { return stage_ ? &stage_-
 void HeadlessHost::tick() {
     Player::tick();
     ticks++;
-    if (rootMovie().headerParsed) clockMs += static_cast<uint32_t>(rootMovie().frameInterval);
+    if (!rootMovie().headerParsed) return;
+    const uint32_t nextFrame = clockMs + static_cast<uint32_t>(rootMovie().frameInterval);
+    // Each stop lies past the last one, as firing moves an interval's due time on; the
+    // bound keeps a clock that does not move from holding the tick.
+    uint32_t due;
+    for (int stops = 0; stops < kMaxTimerStopsPerTick && nextIntervalDue(due); ++stops) {
+        if (static_cast<int32_t>(due - nextFrame) >= 0) break;
+        if (stops > 0 && static_cast<int32_t>(due - clockMs) <= 0) break;  // nothing fired
+        if (static_cast<int32_t>(due - clockMs) > 0) clockMs = due;
+        runIntervals(IntervalMode::Timer);
+    }
+    clockMs = nextFrame;
 }
 
 }  // namespace vexa

@@ -47,7 +47,8 @@ public:
     // The stage bitmap's pixels; null when there is no stage.
     const RenderTarget* stagePixels() const;
 
-    // One tick: the player's frame tick, then the clock moves one frame interval.
+    // One tick: the player's frame tick, then the clock moves one frame interval,
+    // stopping at each moment an interval timer falls due on the way to fire it.
     void tick();
 
     // Milliseconds on the virtual clock: the number of ticks times the frame interval.

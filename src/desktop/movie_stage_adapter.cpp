@@ -5,6 +5,7 @@
 #include "desktop/menu_state.h"
 #include "host/movie_file.h"
 #include "host/projector_file.h"
+#include "player/broadcasts.h"
 #include "player/player.h"
 #include "render/geometry.h"
 
@@ -119,6 +120,8 @@ PlayerFacts MovieStageAdapter::playerFacts() const {
 }
 
 int32_t MovieStageAdapter::tick() { return player_.tick(); }
+
+void MovieStageAdapter::stageResized() { broadcastToGlobal(player_, "Stage", "onResize", nullptr, 0); }
 
 void MovieStageAdapter::setLayout(const StageLayout& layout) { output_.setLayout(layout); }
 

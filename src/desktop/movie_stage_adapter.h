@@ -27,7 +27,7 @@ public:
     int32_t tick() override;
     void housekeeping() override {}
     void setLayout(const StageLayout& layout) override;
-    void stageResized() override {}
+    void stageResized() override;
     void invalidateAll() override;
     Rect drawDirty(const OffscreenBuffer& buffer) override;
     Point clientToMovie(Point client) const override;

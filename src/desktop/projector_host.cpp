@@ -6,6 +6,7 @@
 #include "desktop/twcommand_exec.h"
 #include "host/version.h"
 #include "platform/steady_clock.h"
+#include "player/intervals.h"
 #include "platform/virtual_keys.h"
 #include "platform/wall_clock.h"
 #include "resources/command_ids.h"
@@ -31,6 +32,7 @@ ProjectorHost::ProjectorHost(DesktopPlatform& platform, std::string programPath,
 
 ProjectorHost::~ProjectorHost() {
     stopFrameTimer();
+    stopIntervalTimer();
     if (window_) {
         PlatformWindow* window = window_;
         window_ = nullptr;
@@ -150,6 +152,34 @@ void ProjectorHost::tickCallback(void* self) {
 
 void ProjectorHost::housekeepingCallback(void* self) { static_cast<ProjectorHost*>(self)->engine_.housekeeping(); }
 
+void ProjectorHost::intervalCallback(void* self) {
+    ProjectorHost* host = static_cast<ProjectorHost*>(self);
+    host->stopIntervalTimer();
+    if (!host->askingAboutScript_) {
+        host->runIntervals(IntervalMode::Timer);
+        host->drawNow();
+    }
+    host->scheduleIntervalTimer();
+}
+
+void ProjectorHost::scheduleIntervalTimer() {
+    uint32_t due;
+    if (!nextIntervalDue(due)) {
+        stopIntervalTimer();
+        return;
+    }
+    if (intervalTimer_ && due == intervalTimerDue_) return;
+    stopIntervalTimer();
+    const int32_t wait = static_cast<int32_t>(due - milliseconds());
+    intervalTimer_ = platform_.startTimer(wait < 1 ? 1 : wait, &ProjectorHost::intervalCallback, this);
+    intervalTimerDue_ = due;
+}
+
+void ProjectorHost::stopIntervalTimer() {
+    if (intervalTimer_) platform_.stopTimer(intervalTimer_);
+    intervalTimer_ = 0;
+}
+
 void ProjectorHost::frameTick() {
     if (askingAboutScript_) {
         frameTimer_.tickDone();
@@ -170,6 +200,7 @@ void ProjectorHost::frameTick() {
         }
     }
     if (engine_.movieFacts().frameIntervalMs <= 0) stopFrameTimer();
+    scheduleIntervalTimer();
     frameTimer_.tickDone();
 }
 

@@ -48,6 +48,7 @@ public:
     void showMenuBar(bool shown) override;
     void execProgram(std::string_view name) override;
     void stageLayoutChanged() override;
+    void redrawNow() override { drawNow(); }
     // A steady clock from the host's start, a seed from the clock, and the system's wall
     // clock.
     uint32_t milliseconds() override;
@@ -103,6 +104,11 @@ public:
 private:
     static void tickCallback(void* self);
     static void housekeepingCallback(void* self);
+    static void intervalCallback(void* self);
+    // A one-shot wait until the next interval timer slower than a frame falls due (the
+    // frame tick fires the others); none while there is no such interval.
+    void scheduleIntervalTimer();
+    void stopIntervalTimer();
     bool ensureBuffer();
     Rect renderDirty();
     // Recomputes the stage layout; the whole stage is drawn again.
@@ -120,6 +126,8 @@ private:
     FrameTimer frameTimer_;
     uint32_t plainFrameTimer_ = 0;    // loop timer used when the timer thread cannot start
     uint32_t housekeepingTimer_ = 0;
+    uint32_t intervalTimer_ = 0;
+    uint32_t intervalTimerDue_ = 0;   // host time it waits for
     int32_t frameTimerIntervalMs_ = 0;  // while either frame timer runs
     AutoQuality autoQualityState_;
     int32_t wantedClientWidth_ = 0;   // the movie's size, for the resize that settles the menu bar

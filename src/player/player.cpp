@@ -67,8 +67,20 @@ void Player::frameStep() {
     advanceAll();
     displayList.queues.moveHolding();
     runActions();
+    runIntervals(IntervalMode::PerFrame);
     // Loaders hear onLoadInit here once loading into clips exists.
+    runIntervals(IntervalMode::Timer);
     purgeParked(displayList);
+}
+
+void Player::runIntervals(IntervalMode mode) {
+    if (!scripts_ || !started || !actionsEnabled || scripts_->running()) return;
+    scripts_->intervals.run(*this, mode);
+    runActions();
+}
+
+bool Player::nextIntervalDue(uint32_t& due) const {
+    return scripts_ && scripts_->intervals.nextTimerDue(rootMovie().frameInterval, due);
 }
 
 void Player::runActions() {

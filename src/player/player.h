@@ -18,6 +18,7 @@ namespace vexa {
 
 class PlayerScripts;
 struct LibraryStart;
+enum class IntervalMode;
 
 class Player : public Levels {
 public:
@@ -51,6 +52,9 @@ public:
     // The scale mode, zoom or quality changed: the host lays the stage out again and
     // draws it.
     virtual void stageLayoutChanged() {}
+    // A script asked with updateAfterEvent to see its changes outside the frame pump:
+    // the host composes the dirty region and shows it now.
+    virtual void redrawNow() {}
 
     // A host command such as "TWCommand:allowscale" with its argument, from a movie or
     // from the player itself; true when it is one. The stage commands are carried out
@@ -67,6 +71,13 @@ public:
     void frameStep();
     // Runs the queued actions (init, construction, main) unless a script is running.
     void runActions() override;
+    // Fires the due interval timers of the mode (the frame step fires both kinds; a host
+    // with a finer timer fires the timer kind in between), then runs what they queued.
+    // Nothing happens before the movie starts or while a script runs.
+    void runIntervals(IntervalMode mode);
+    // The host time at which an interval slower than a frame next falls due; false when
+    // there is none.
+    bool nextIntervalDue(uint32_t& due) const;
 
     // The layout of the stage in a client area of this size under the player's scale
     // mode, zoom and quality.
@@ -100,8 +111,8 @@ public:
     bool buildingLibrary = false;
     // updateAfterEvent was called: the stage is to be redrawn at the end of the current
     // mouse or key event instead of at the next frame.
-    // Later: the mouse and key event code reads and clears it at the end of each event,
-    // and intervals after each call.
+    // Intervals read and clear it after each call.
+    // Later: the mouse and key event code reads and clears it at the end of each event.
     bool redrawAfterEvent = false;
     // Settings scripts change through clip properties: the focus rectangle (_focusrect)
     // and the sound buffer time in seconds (_soundbuftime).

@@ -1,6 +1,7 @@
 #include "player/player_natives.h"
 
 #include "player/player.h"
+#include "player/player_scripts.h"
 #include "script/builtins/native_classes.h"
 #include "script/native_call.h"
 #include "script/script_engine.h"
@@ -9,6 +10,7 @@ namespace vexa {
 namespace {
 
 constexpr int32_t kUpdateAfterEventClass = 9;
+constexpr int32_t kIntervalClass = 250;
 
 // Method 0, updateAfterEvent (): the stage is to be redrawn at the end of the current
 // mouse or key event.
@@ -16,10 +18,20 @@ void updateAfterEventClass(NativeCall& call) {
     if (call.method == 0 && call.engine.player) call.engine.player->redrawAfterEvent = true;
 }
 
+// Method 0, setInterval; method 1, clearInterval; timed on the host's clock.
+void intervalClass(NativeCall& call) {
+    Player* player = call.engine.player;
+    if (!player) return;
+    Intervals& intervals = player->scripts().intervals;
+    if (call.method == 0) call.result = intervals.set(call, player->milliseconds());
+    else if (call.method == 1 && call.argCount >= 1) intervals.clear(call.engine, call.arg(0));
+}
+
 }  // namespace
 
 void registerPlayerNatives(ScriptEngine& engine) {
     registerNativeClass(engine, kUpdateAfterEventClass, updateAfterEventClass);
+    registerNativeClass(engine, kIntervalClass, intervalClass);
 }
 
 }  // namespace vexa

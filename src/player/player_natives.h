@@ -1,4 +1,5 @@
-// The native classes the player serves itself: class 9, updateAfterEvent.
+// The native classes the player serves itself: class 9, updateAfterEvent; class 250, the
+// interval timers.
 #pragma once
 
 namespace vexa {

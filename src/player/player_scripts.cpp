@@ -52,11 +52,16 @@ MovieStream* recordsMovie(const DisplayObject& clip, const TimelineThread& threa
     return nullptr;
 }
 
-bool hasRecordFor(const TimelineThread& thread, uint32_t eventBit) {
-    const uint8_t* at = thread.clipActions;
-    const uint8_t* end = at ? at + thread.clipActionsLength : nullptr;
+// The clip's records, read with the mask width of the movie that holds them.
+ClipActionCursor recordsOf(const DisplayObject& clip, const TimelineThread& thread) {
+    const MovieStream* movie = recordsMovie(clip, thread);
+    return movie ? clipActionRecords(thread.clipActions, thread.clipActionsLength, movie->version) : ClipActionCursor();
+}
+
+bool hasRecordFor(const DisplayObject& clip, const TimelineThread& thread, uint32_t eventBit) {
+    ClipActionCursor records = recordsOf(clip, thread);
     ClipActionRecord record;
-    while (nextClipActionRecord(at, end, record)) {
+    while (nextClipActionRecord(records, record)) {
         // Key presses also need the key; the keyboard code matches it once it exists.
         if ((record.mask & eventBit) && !(eventBit & kClipEventKeyPress)) return true;
     }
@@ -222,10 +227,9 @@ void PlayerScripts::expandEvent(const WorkItem& item) {
     ScriptObject* target = clipObject(clip);
     if (MovieStream* stream = recordsMovie(*clip, *thread)) {
         ActionMovie* movie = actionMovie(*stream);
-        const uint8_t* at = thread->clipActions;
-        const uint8_t* end = at + thread->clipActionsLength;
+        ClipActionCursor records = clipActionRecords(thread->clipActions, thread->clipActionsLength, stream->version);
         ClipActionRecord record;
-        while (movie && nextClipActionRecord(at, end, record)) {
+        while (movie && nextClipActionRecord(records, record)) {
             if (!(record.mask & eventBit) || (eventBit & kClipEventKeyPress)) continue;
             ActionItem block;
             block.code = record.code;
@@ -310,7 +314,7 @@ void PlayerScripts::trace(std::string_view text) { player_.traceOutput(text); }
 bool clipReactsTo(const DisplayObject& clip, uint32_t eventBit) {
     const TimelineThread* thread = clip.thread;
     if (!thread) return false;
-    if (hasRecordFor(*thread, eventBit)) return true;
+    if (hasRecordFor(clip, *thread, eventBit)) return true;
     return clipVersion(clip) >= 6 && hasHandlerFor(*thread, eventNumber(eventBit));
 }
 

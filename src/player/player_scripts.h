@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "player/clip_names.h"
+#include "player/intervals.h"
 #include "player/load_requests.h"
 #include "player/player_clips.h"
 #include "player/player_targets.h"
@@ -79,6 +80,8 @@ public:
     PlayerClips clips;
     ScriptEngine engine;
     ActionInterpreter interpreter;
+    // The setInterval timers; they hold script values, so they go before the engine.
+    Intervals intervals;
 
 private:
     void applyLimits();

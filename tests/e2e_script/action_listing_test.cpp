@@ -17,19 +17,6 @@ namespace {
 using test::MovieBuilder;
 using test::TagList;
 
-std::vector<uint8_t> oneClipAction(uint32_t mask, std::string_view text) {
-    std::vector<uint8_t> block = test::actionBlock(text);
-    std::vector<uint8_t> out;
-    auto u32 = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    u32(mask);
-    u32(static_cast<uint32_t>(block.size()));
-    out.insert(out.end(), block.begin(), block.end());
-    u32(0);
-    return out;
-}
-
 TEST(ActionListing, EveryBlockIsListedUnderItsTagOffset) {
     TagList sprite;
     test::doAction(sprite, R"(push "in the sprite" trace)");
@@ -38,7 +25,7 @@ TEST(ActionListing, EveryBlockIsListedUnderItsTagOffset) {
     movie.frameSize(100, 100);
     movie.sprite(5, sprite);
     test::initAction(movie, 5, R"(push "init" trace)");
-    test::place2(movie, {.depth = 1, .id = 5, .clipActions = oneClipAction(0x2, R"(nextFrame)")});
+    test::place2(movie, {.depth = 1, .id = 5, .clipActions = test::clipActions({{0x2, R"(nextFrame)"}})});
     test::doAction(movie, R"(push "frame" trace  stop)");
     // A tagButton2: id, track-as-menu byte, offset to the condition records, an empty
     // record list, then one condition record (the last: size 0).

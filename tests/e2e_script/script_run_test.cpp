@@ -132,8 +132,8 @@ MovieBuilder spriteMovie(int version, std::string_view spriteFrame1) {
     test::place2(movie, {.depth = 1,
                          .id = 5,
                          .name = "child",
-                         .clipActions = test::clipActions({{0x1, R"(push "load" trace)"},
-                                                     {0x2, R"(push "enterFrame" trace)"}})});
+                         .clipActions = test::clipActions(
+                             {{0x1, R"(push "load" trace)"}, {0x2, R"(push "enterFrame" trace)"}}, version)});
     test::doAction(movie, R"(push "main 1" trace)");
     movie.showFrame();
     test::doAction(movie, R"(push "main 2" trace)");

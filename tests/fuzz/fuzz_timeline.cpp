@@ -95,29 +95,40 @@ void actionBlock(Tags& out, Input& in) {
     out.u8(0);
 }
 
-// Clip-action records for a placement: masks of load and enterFrame (or anything),
-// each with a block, then the end; sometimes a broken size.
-void clipActionRecords(Tags& out, Input& in) {
+// A little-endian mask of the width the movie's version gives.
+void mask(Tags& out, uint32_t value, uint8_t version) {
+    out.u16(value);
+    if (version >= 6) out.u16(value >> 16);
+}
+
+// Clip-action records for a placement: a zero word, the union of the masks, records of
+// load and enterFrame (or a key press) each with a block, then the zero mask; sometimes a
+// broken size.
+void clipActionRecords(Tags& out, Input& in, uint8_t version) {
     int count = in.byte() % 3;
+    Tags records;
+    uint32_t allMasks = 0;
     for (int i = 0; i < count; ++i) {
         Tags block;
         actionBlock(block, in);
         uint8_t pick = in.byte();
-        uint32_t mask = pick % 4 == 3 ? 0x20000u | pick : 1u + pick % 3;
-        out.u16(mask);
-        out.u16(mask >> 16);
-        uint32_t size = static_cast<uint32_t>(block.bytes.size()) + ((mask & 0x20000) ? 1 : 0);
+        uint32_t recordMask = pick % 4 == 3 && version >= 6 ? 0x20000u | pick : 1u + pick % 3;
+        allMasks |= recordMask;
+        mask(records, recordMask, version);
+        uint32_t size = static_cast<uint32_t>(block.bytes.size()) + ((recordMask & 0x20000) ? 1 : 0);
         if (pick == 0xFF) size = 0xFFFF;
-        out.u16(size);
-        out.u16(size >> 16);
-        if (mask & 0x20000) out.u8(in.byte());
-        out.bytes.insert(out.bytes.end(), block.bytes.begin(), block.bytes.end());
+        records.u16(size);
+        records.u16(size >> 16);
+        if (recordMask & 0x20000) records.u8(in.byte());
+        records.bytes.insert(records.bytes.end(), block.bytes.begin(), block.bytes.end());
     }
     out.u16(0);
-    out.u16(0);
+    mask(out, allMasks, version);
+    out.bytes.insert(out.bytes.end(), records.bytes.begin(), records.bytes.end());
+    mask(out, 0, version);
 }
 
-void program(Tags& out, Input& in, int nesting) {
+void program(Tags& out, Input& in, int nesting, uint8_t version) {
     int steps = 0;
     while (in.more() && steps++ < 400) {
         uint8_t op = in.byte();
@@ -137,7 +148,7 @@ void program(Tags& out, Input& in, int nesting) {
                 Tags inner;
                 size_t length = in.byte() % 48;
                 Input part{in.data + in.at, std::min(in.size - in.at, length)};
-                program(inner, part, nesting + 1);
+                program(inner, part, nesting + 1, version);
                 in.at += part.at;
                 body.u16(20 + in.byte() % 4);
                 body.u16(in.byte() % 6);
@@ -157,7 +168,7 @@ void program(Tags& out, Input& in, int nesting) {
             if (flags & 0x10) body.u16(in.byte());
             if (flags & 0x20) body.string(kNames[in.byte() % 5]);
             if (flags & 0x40) body.u16(in.byte() % 12);
-            if (flags & 0x80) clipActionRecords(body, in);
+            if (flags & 0x80) clipActionRecords(body, in, version);
             out.tag(26, body.bytes);
             break;
         }
@@ -237,7 +248,7 @@ void program(Tags& out, Input& in, int nesting) {
 
 std::vector<uint8_t> movieFrom(Input& in, uint8_t version, uint16_t frameCount) {
     Tags tags;
-    program(tags, in, 0);
+    program(tags, in, 0, version);
     // Header: signature, version, length; RECT of 0 bits, rate 12, frame count.
     std::vector<uint8_t> file = {'K', 'V', 'X', version, 0, 0, 0, 0, 0x00, 0x00, 12,
                                  static_cast<uint8_t>(frameCount), static_cast<uint8_t>(frameCount >> 8)};

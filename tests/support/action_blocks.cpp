@@ -49,18 +49,23 @@ std::vector<uint8_t> initActionBody(uint16_t spriteId, std::string_view text) {
     return body;
 }
 
-std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records) {
+std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records, int version) {
     std::vector<uint8_t> out;
-    auto u32 = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    auto little = [&out](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
+    const int maskBytes = version >= 6 ? 4 : 2;
+    uint32_t allMasks = 0;
+    for (const auto& record : records) allMasks |= record.first;
+    little(0, 2);
+    little(allMasks, maskBytes);
     for (const auto& [mask, text] : records) {
         std::vector<uint8_t> block = actionBlock(text);
-        u32(mask);
-        u32(static_cast<uint32_t>(block.size()));
+        little(mask, maskBytes);
+        little(static_cast<uint32_t>(block.size()), 4);
         out.insert(out.end(), block.begin(), block.end());
     }
-    u32(0);
+    little(0, maskBytes);
     return out;
 }
 

@@ -26,9 +26,11 @@ std::vector<uint8_t> actionBlock(std::string_view text);
 std::vector<uint8_t> doActionBody(std::string_view text);
 std::vector<uint8_t> initActionBody(uint16_t spriteId, std::string_view text);
 
-// Clip-action records for a placement: each an event mask and the block of its
-// assembler text, then the zero mask that ends the list.
-std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records);
+// Clip-action records for a placement in a movie of `version`: the header with the union
+// of the masks, each record an event mask and the block of its assembler text, then the
+// zero mask that ends the list.
+std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records,
+                                 int version = 6);
 
 // Assembler text that pushes new name (args), and text that pushes the result of
 // object.name (args) where objectText pushes the object; each argument is a push item,
