@@ -3,12 +3,14 @@
 // round window, a mask, through which diagonal stripes drift past. 48 frames at 24
 // frames per second, looping; compressed.
 //   make_demo OUT.vxb
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "support/bit_writer.h"
+#include "support/font_writer.h"
 #include "support/movie_builder.h"
 #include "support/record_writer.h"
 #include "support/shape_writer.h"
@@ -34,10 +36,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Shape ids.
 constexpr uint16_t kSun = 1, kHills = 2, kWheelRim = 3, kSpokes = 4, kStripes = 5, kPorthole = 6, kFrame = 7,
-                   kWheel = 10;
+                   kWheel = 10, kTitleFont = 20, kCaptionFont = 21, kTitle = 22, kCaptionText = 23;
 // Depths of the main timeline.
 constexpr uint16_t kSunDepth = 1, kHillsDepth = 2, kPortholeDepth = 10, kStripesDepth = 11, kFrameDepth = 12,
-                   kWheelDepth = 20;
+                   kWheelDepth = 20, kTitleDepth = 30, kCaptionDepth = 31;
 
 int32_t round32(double v) { return static_cast<int32_t>(std::lround(v)); }
 
@@ -183,6 +185,81 @@ BitWriter place(unsigned flags, uint16_t depth, uint16_t id, const Matrix& matri
     return body;
 }
 
+// Block capitals for the title, in the 1024-unit em square, 700 units high.
+std::vector<uint8_t> polygonGlyph(const std::vector<std::vector<Point>>& contours) {
+    ShapeRecords records(1, 0);
+    for (const auto& contour : contours) {
+        StyleChange start;
+        start.moveTo = contour.front();
+        start.fill1 = 1;
+        records.change(start);
+        for (size_t i = 1; i <= contour.size(); ++i) records.lineTo(contour[i % contour.size()].x, contour[i % contour.size()].y);
+    }
+    return records.bytes();
+}
+
+std::vector<Point> box(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+
+std::vector<uint8_t> titleFont() {
+    Font2 font;
+    font.id = kTitleFont;
+    font.name = "Vexa Blocks";
+    font.glyphs = {
+        {polygonGlyph({{{0, -700}, {150, -700}, {300, -170}, {450, -700}, {600, -700}, {370, 0}, {230, 0}}}), 'V', 680},
+        {polygonGlyph({box(0, -700, 130, 0), box(0, -700, 520, -580), box(0, -410, 450, -290), box(0, -120, 520, 0)}), 'E', 600},
+        {polygonGlyph({{{0, -700}, {150, -700}, {600, 0}, {450, 0}}, {{450, -700}, {600, -700}, {150, 0}, {0, 0}}}), 'X', 680},
+        {polygonGlyph({{{230, -700}, {370, -700}, {600, 0}, {460, 0}, {300, -520}, {140, 0}, {0, 0}}, box(150, -260, 450, -150)}), 'A', 680},
+    };
+    std::sort(font.glyphs.begin(), font.glyphs.end(), [](const GlyphDef& a, const GlyphDef& b) { return a.code < b.code; });
+    return font2Body(font);
+}
+
+// The caption's font names a system family: its glyphs have no outlines.
+constexpr char kCaption[] = "Vexa plays VXB movies";
+std::vector<uint8_t> captionFont() {
+    Font2 font;
+    font.id = kCaptionFont;
+    font.name = "_sans";
+    font.flags = 0;
+    for (const char* c = kCaption; *c; ++c) font.glyphs.push_back({emptyGlyph(), static_cast<uint16_t>(*c), 0});
+    return font2Body(font);
+}
+
+// Widths of the caption's letters in the sans family, in thousandths of the em.
+int32_t sansWidth(char c) {
+    switch (c) {
+    case ' ': return 278;
+    case 'i': case 'l': return 222;
+    case 'm': return 833;
+    case 'V': case 'X': case 'B': return 667;
+    case 'x': case 'y': case 's': case 'v': return 500;
+    default: return 556;
+    }
+}
+
+std::vector<uint8_t> titleText() {
+    StaticText text;
+    text.id = kTitle;
+    text.bounds = Rect{0, 5200, -1500, 200};
+    std::vector<std::pair<uint32_t, int32_t>> glyphs;
+    // Glyph indexes in code order: A, E, V, X.
+    const int32_t em = 1400;
+    for (uint32_t index : {2u, 1u, 3u, 0u}) glyphs.emplace_back(index, em * 720 / 1024);
+    text.records = {{.fontId = kTitleFont, .color = packRGBA(255, 230, 120), .x = 0, .y = 0, .height = static_cast<uint16_t>(em), .glyphs = glyphs}};
+    return textBody(text);
+}
+
+std::vector<uint8_t> captionText() {
+    StaticText text;
+    text.id = kCaptionText;
+    text.bounds = Rect{0, 6000, -500, 200};
+    std::vector<std::pair<uint32_t, int32_t>> glyphs;
+    const int32_t em = 440;
+    for (uint32_t i = 0; kCaption[i]; ++i) glyphs.emplace_back(i, em * sansWidth(kCaption[i]) / 1000);
+    text.records = {{.fontId = kCaptionFont, .color = packRGBA(255, 255, 255), .x = 0, .y = 0, .height = static_cast<uint16_t>(em), .glyphs = glyphs}};
+    return textBody(text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +277,10 @@ int main(int argc, char** argv) {
     movie.tag(kTagShape3, stripesShape());
     movie.tag(kTagShape3, portholeShape(kPorthole, false));
     movie.tag(kTagShape3, portholeShape(kFrame, true));
+    movie.tag(kTagFont2Code, titleFont());
+    movie.tag(kTagFont2Code, captionFont());
+    movie.tag(kTagTextCode, titleText());
+    movie.tag(kTagTextCode, captionText());
 
     // The wheel turns on its own: a rim, and spokes that turn 15 degrees a frame.
     TagList wheel;
@@ -227,6 +308,8 @@ int main(int argc, char** argv) {
             movie.tag(kTagPlace2, place(placeNew, kStripesDepth, kStripes, stripes));
             movie.tag(kTagPlace2, place(placeNew, kFrameDepth, kFrame, transform(1, 0, 2600, 2600)));
             movie.tag(kTagPlace2, place(placeNew, kWheelDepth, kWheel, wheelAt));
+            movie.tag(kTagPlace2, place(placeNew, kTitleDepth, kTitle, transform(1, 0, 400, 1500)));
+            movie.tag(kTagPlace2, place(placeNew, kCaptionDepth, kCaptionText, transform(1, 0, 400, 7700)));
         } else {
             movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kSunDepth, 0, sun));
             movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kStripesDepth, 0, stripes));

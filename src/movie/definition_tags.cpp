@@ -3,6 +3,7 @@
 #include "base/pool_objects.h"
 #include "movie/character_dictionary.h"
 #include "movie/display_list.h"
+#include "movie/font_name_table.h"
 #include "movie/movie_stream.h"
 #include "movie/levels.h"
 #include "movie/tag_codes.h"
@@ -67,26 +68,56 @@ void buttonExtra(MovieStream& stream, TagReader& body, int32_t code) {
     }
 }
 
+// The name field at the cursor (length byte, then the bytes), kept within the tag.
+std::string_view readFontName(TagReader& body) {
+    int32_t length = body.readU8();
+    int32_t available = body.tagEnd - body.pos;
+    if (length > available) length = available > 0 ? available : 0;
+    std::string_view name = fontNameOf(body.data + body.pos, length);
+    body.skip(length);
+    return name;
+}
+
 void defineFont(MovieStream& stream, TagReader& body, int32_t code) {
     CharacterDef* entry = define(stream, body, kindFont, code);
     if (!entry) return;
     if (code == tagFont2) {
-        entry->font.fontFlags = body.readU8();
+        uint8_t flags = body.readU8();
+        entry->font.fontFlags = flags;
         uint8_t language = body.readU8();
-        if (stream.version <= 5) language = (entry->font.fontFlags & 0x40) ? 2 : 1;
+        if (stream.version <= 5) language = (flags & 0x40) ? 2 : 1;
         entry->font.languageCode = language == 0 ? 1 : language;
+        entry->data = restOf(body);
+        uint8_t style = kFontStyleBase | (flags & (kFontStyleBold | kFontStyleItalic | kFontStyleDoubleByte));
+        stream.fontNames.add(style, readFontName(body), entry->id);
+        return;
     }
-    // The font name, glyph count and offset table are read by the font code.
+    // The offset table and glyphs are read by the font code; the language comes with a
+    // font information record.
+    entry->font.languageCode = 1;
     entry->data = restOf(body);
 }
 
+// A font information record: the first one applied to a font is kept with it; each
+// registers the font again under the record's own name and style.
 void fontInfo(MovieStream& stream, TagReader& body, int32_t code) {
     CharacterDef* font = stream.dictionary.findOwn(body.readU16());
-    if (!font || font->kind != kindFont || font->font.infoSet) return;
-    font->font.info = restOf(body);
-    font->font.infoTagCode = static_cast<uint8_t>(code);
-    font->font.infoSet = true;
-    // The font code reads the name from the info body.
+    if (!font || font->kind != kindFont) return;
+    if (!font->font.infoSet) {
+        font->font.info = restOf(body);
+        font->font.infoTagCode = static_cast<uint8_t>(code);
+        font->font.infoSet = true;
+    }
+    const bool first = font->font.info.pos == body.pos;
+    std::string_view name = readFontName(body);
+    uint8_t flags = body.readU8();
+    uint8_t style = kFontStyleBase | ((flags >> 1) & kFontStyleBold) | ((flags >> 1) & kFontStyleItalic) |
+                    ((flags & 0x20) ? kFontStyleDoubleByte : 0);
+    if (first) {
+        uint8_t language = code == tagFontInfo2 ? body.readU8() : ((flags & 0x40) ? 2 : 1);
+        font->font.languageCode = language == 0 ? 1 : language;
+    }
+    stream.fontNames.add(style, name, font->id);
 }
 
 void defineEditText(MovieStream& stream, TagReader& body, int32_t code) {

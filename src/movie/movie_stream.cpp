@@ -95,6 +95,7 @@ MovieStream::MovieStream(Levels* owner) : levels(owner) {
 MovieStream::~MovieStream() {
     if (levels) levels->forgetMovie(*this);
     dictionary.clear();
+    fontNames.clear();
     destroyMovieBitmaps(bitmaps);
     releaseInflater();
     releaseBuffer();
@@ -153,6 +154,7 @@ void MovieStream::reset() {
     // first: they point into the dictionary and the buffer.
     if (levels) levels->forgetMovie(*this);
     dictionary.clear();
+    fontNames.clear();
     importWait = ImportWait();
     jpegTables = MovieBytes();
     destroyMovieBitmaps(bitmaps);

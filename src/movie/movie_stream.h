@@ -10,6 +10,7 @@
 
 #include "base/counted_ref.h"
 #include "movie/character_dictionary.h"
+#include "movie/font_name_table.h"
 #include "base/tag_reader.h"
 #include "movie/timeline_thread.h"
 #include "base/geometry_types.h"
@@ -132,6 +133,7 @@ public:
     int32_t expectedLength = 0;
 
     CharacterDictionary dictionary;
+    FontNameTable fontNames;       // fonts by style and name, made at definition time
     int32_t levelNumber = 0;       // for a library: the number it was requested under
     bool definitionsOnly = false;  // an import library: main-timeline frame tags do not run
     MovieStream* nextInList = nullptr;  // next level or library of the model's lists

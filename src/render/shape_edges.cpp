@@ -133,8 +133,14 @@ bool buildGlyphEdges(RenderPools& pools, const ShapeSource& glyph, const Matrix&
     ShapeBuildParams params;
     params.matrix = matrix;
     params.samplingFactor = samplingFactor;
+    return buildGlyphEdges(pools, glyph, params, paint, out);
+}
+
+bool buildGlyphEdges(RenderPools& pools, const ShapeSource& glyph, const ShapeBuildParams& params, Paint* paint,
+                     ShapeEdges& out) {
     ShapeParser p(pools, out, params, glyph);
     p.winding = true;
+    if (params.maskPaint) paint = params.maskPaint;
     p.fills[1] = paint;
     p.fillCount = paint ? 1 : 0;
     readStyleBits(p.records);

@@ -108,5 +108,13 @@ bool buildMorphEdges(RenderPools& pools, const ShapeSource& source, const ShapeB
 // A glyph outline: fill style 1 is the given paint, filled with the winding rule.
 bool buildGlyphEdges(RenderPools& pools, const ShapeSource& glyph, const Matrix& matrix, Paint* paint,
                      int32_t samplingFactor, ShapeEdges& out);
+// The same with the parser's settings (matrix, sampling, device bounds); with a mask
+// paint in them the glyph joins a mask layer and paint is not used.
+bool buildGlyphEdges(RenderPools& pools, const ShapeSource& glyph, const ShapeBuildParams& params, Paint* paint,
+                     ShapeEdges& out);
+
+// Makes paint a solid fill of the color after the color transform, premultiplied when
+// not opaque.
+void setSolidColor(Paint& paint, PackedRGBA color, const ColorTransform& colorTransform);
 
 }  // namespace vexa

@@ -50,23 +50,6 @@ Matrix readStyleMatrix(ShapeParser& p, bool interpolate) {
     return interpolate ? morphMatrix(p, start, end) : start;
 }
 
-// The color transform applied, then premultiplied when not opaque.
-void setSolidColor(Paint& paint, PackedRGBA color, const ColorTransform& cx) {
-    color = cxformApply(cx, color);
-    uint32_t alpha = alphaOf(color);
-    ChannelColor c{static_cast<uint16_t>(blueOf(color)), static_cast<uint16_t>(greenOf(color)),
-                   static_cast<uint16_t>(redOf(color)), static_cast<uint16_t>(alpha)};
-    paint.kind = PaintKind::solid;
-    paint.transparent = false;
-    if (alpha <= 254) {
-        c.red = static_cast<uint16_t>(((alpha + 1) * c.red) >> 8);
-        c.green = static_cast<uint16_t>(((alpha + 1) * c.green) >> 8);
-        c.blue = static_cast<uint16_t>(((alpha + 1) * c.blue) >> 8);
-        paint.transparent = true;
-    }
-    paint.color = c;
-}
-
 void readGradient(ShapeParser& p, Paint* paint, uint8_t type) {
     TagReader& in = p.records.reader;
     Matrix matrix = readStyleMatrix(p, true);
@@ -142,6 +125,22 @@ bool sizeTable(Entry*& table, Entry* inPlace, int32_t inPlaceEntries, int32_t co
 }
 
 }  // namespace
+
+void setSolidColor(Paint& paint, PackedRGBA color, const ColorTransform& cx) {
+    color = cxformApply(cx, color);
+    uint32_t alpha = alphaOf(color);
+    ChannelColor c{static_cast<uint16_t>(blueOf(color)), static_cast<uint16_t>(greenOf(color)),
+                   static_cast<uint16_t>(redOf(color)), static_cast<uint16_t>(alpha)};
+    paint.kind = PaintKind::solid;
+    paint.transparent = false;
+    if (alpha <= 254) {
+        c.red = static_cast<uint16_t>(((alpha + 1) * c.red) >> 8);
+        c.green = static_cast<uint16_t>(((alpha + 1) * c.green) >> 8);
+        c.blue = static_cast<uint16_t>(((alpha + 1) * c.blue) >> 8);
+        paint.transparent = true;
+    }
+    paint.color = c;
+}
 
 bool readStyleArrays(ShapeParser& p) {
     TagReader& in = p.records.reader;

@@ -27,10 +27,11 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"render", {"base", "platform"}},
     {"movie", {"base", "platform", "render"}},
     {"script", {"base", "platform", "render", "movie"}},
-    {"player", {"base", "platform", "render", "movie", "script"}},
-    {"host", {"base", "platform", "render", "movie", "script", "player"}},
-    {"cli", {"base", "platform", "render", "movie", "script", "player", "host"}},
-    {"desktop", {"base", "platform", "render", "movie", "script", "player", "host", "resources", "platform/gtk"}},
+    {"text", {"base", "platform", "render", "movie", "script"}},
+    {"player", {"base", "platform", "render", "movie", "script", "text"}},
+    {"host", {"base", "platform", "render", "movie", "script", "text", "player"}},
+    {"cli", {"base", "platform", "render", "movie", "script", "text", "player", "host"}},
+    {"desktop", {"base", "platform", "render", "movie", "script", "text", "player", "host", "resources", "platform/gtk"}},
     {"platform/gtk", {"base", "platform", "resources"}},
 };
 

@@ -9,6 +9,7 @@
 #include "player/composition/stage_walk.h"
 #include "render/geometry.h"
 #include "render/shape_parser.h"
+#include "text/static_text.h"
 
 namespace vexa::composition {
 
@@ -23,12 +24,13 @@ ShapeSource sourceOf(const CharacterDef& def) {
     return source;
 }
 
-// Appends the node's own shape (at matrix) to the cache: a plain or morph shape. Static
-// and edit text draw once fonts exist; buttons, video and clips draw nothing themselves.
+// Appends the node's own shape (at matrix) to the cache: a plain or morph shape or the
+// glyphs of static text. Later: edit text fields; buttons, video and clips draw nothing
+// themselves.
 void buildOwnShape(StageView& view, const DisplayObject& node, const Matrix& matrix, const ColorTransform& cx,
                    Paint* maskPaint, InstanceRenderCache& cache) {
     const CharacterDef* def = node.character;
-    if (!def || (def->kind != kindShape && def->kind != kindMorphShape)) return;
+    if (!def || (def->kind != kindShape && def->kind != kindMorphShape && def->kind != kindStaticText)) return;
     BitmapLookupContext lookup{def->owner, &cache.heldBitmaps};
     ShapeBuildParams params;
     params.matrix = matrix;
@@ -39,6 +41,10 @@ void buildOwnShape(StageView& view, const DisplayObject& node, const Matrix& mat
     params.maskPaint = maskPaint;
     params.bitmaps = bitmapLookupFor(lookup);
     cache.pools = &view.pools;
+    if (def->kind == kindStaticText) {
+        buildStaticTextEdges(view.pools, *def, params, cache.shape);
+        return;
+    }
     ShapeSource source = sourceOf(*def);
     if (def->kind == kindShape) buildShapeEdges(view.pools, source, params, cache.shape);
     else buildMorphEdges(view.pools, source, params, node.ratio, cache.shape);
