@@ -1,5 +1,6 @@
 #include "player/player_natives.h"
 
+#include "player/clip_natives.h"
 #include "player/player.h"
 #include "script/builtins/native_classes.h"
 #include "script/native_call.h"
@@ -20,6 +21,8 @@ void updateAfterEventClass(NativeCall& call) {
 
 void registerPlayerNatives(ScriptEngine& engine) {
     registerNativeClass(engine, kUpdateAfterEventClass, updateAfterEventClass);
+    registerNativeClass(engine, kMovieClipClass, movieClipClass);
+    registerNativeClass(engine, kDrawingClass, drawingClass);
 }
 
 }  // namespace vexa

@@ -1,4 +1,5 @@
-// The native classes the player serves itself: class 9, updateAfterEvent.
+// The native classes the player serves itself: class 9, updateAfterEvent, and the
+// MovieClip classes 900 and 901.
 #pragma once
 
 namespace vexa {

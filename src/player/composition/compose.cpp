@@ -87,9 +87,13 @@ public:
 
 private:
     void drawInstance(DisplayObject& node, const Matrix& parentMatrix, const ColorTransform& parentCx, Paint* clipRef) {
-        // Script-assigned masks hook in here: an instance in use as another's mask is
-        // skipped, and an instance with one is drawn inside a layer built from it.
-        if (!node.visible || !rectOverlaps(node.bounds, clip_)) return;
+        // A clip in use as another's mask (setMask) is not drawn itself; a clip with one
+        // is drawn inside a layer built from it.
+        if (node.maskedClip || !node.visible || !rectOverlaps(node.bounds, clip_)) return;
+        if (node.scriptMask) {
+            clipRef = addScriptMask(*node.scriptMask, clipRef);
+            if (!clipRef) return;
+        }
         Matrix matrix = childMatrix(node, parentMatrix);
         ColorTransform cx = parentCx;
         cxformConcat(cx, node.colorTransform);
@@ -109,6 +113,18 @@ private:
         rasterizer_.addInstance(shape.edges, shape.paints, enclosing ? enclosing : clipEndMarker());
         node.inRenderCache = 1;
         return mask;
+    }
+
+    // The mask of a setMask link at its place in the tree, clipped by the layer the masked
+    // clip stands in; its paint, or null when nothing of the masked clip shows here.
+    Paint* addScriptMask(DisplayObject& mask, Paint* enclosing) {
+        if (!rectOverlaps(mask.bounds, clip_)) return nullptr;
+        Paint* paint = ensureMaskEdges(view_, mask, fullMatrix(view_, mask));
+        if (!paint) return nullptr;
+        const ShapeEdges& shape = mask.renderCache->shape;
+        rasterizer_.addInstance(shape.edges, shape.paints, enclosing ? enclosing : clipEndMarker());
+        mask.inRenderCache = 1;
+        return paint;
     }
 
     StageView& view_;

@@ -1,6 +1,6 @@
-#include "support/bit_writer.h"
+#include "base/bit_writer.h"
 
-namespace vexa::test {
+namespace vexa {
 
 BitWriter& BitWriter::u8(uint32_t value) {
     flushBits();
@@ -54,6 +54,19 @@ std::vector<uint8_t> BitWriter::data() const {
     return out;
 }
 
+std::vector<uint8_t> BitWriter::take() {
+    flushBits();
+    std::vector<uint8_t> out;
+    out.swap(bytes_);
+    return out;
+}
+
+void BitWriter::clear() {
+    bytes_.clear();
+    pending_ = 0;
+    pendingCount_ = 0;
+}
+
 int unsignedBitsFor(uint32_t value) {
     int bits = 0;
     while (bits < 32 && (value >> bits) != 0) bits++;
@@ -75,4 +88,23 @@ int signedBitsFor(std::initializer_list<int32_t> values) {
     return bits;
 }
 
-}  // namespace vexa::test
+void writeMatrix(BitWriter& out, const Matrix& m) {
+    out.flushBits();
+    bool hasScale = m.a != kFixedOne || m.d != kFixedOne;
+    out.ub(hasScale, 1);
+    if (hasScale) {
+        int bits = signedBitsFor({m.a, m.d});
+        out.ub(static_cast<uint32_t>(bits), 5).fb(m.a, bits).fb(m.d, bits);
+    }
+    bool hasRotate = m.b != 0 || m.c != 0;
+    out.ub(hasRotate, 1);
+    if (hasRotate) {
+        int bits = signedBitsFor({m.b, m.c});
+        out.ub(static_cast<uint32_t>(bits), 5).fb(m.b, bits).fb(m.c, bits);
+    }
+    int bits = signedBitsFor({m.tx, m.ty});
+    out.ub(static_cast<uint32_t>(bits), 5).sb(m.tx, bits).sb(m.ty, bits);
+    out.flushBits();
+}
+
+}  // namespace vexa

@@ -1,0 +1,124 @@
+#include "player/clip_creation.h"
+
+#include "base/pool_objects.h"
+#include "movie/display_list.h"
+#include "movie/movie_stream.h"
+#include "movie/tag_dispatch.h"
+#include "movie/timeline_thread.h"
+#include "player/clip_construction.h"
+#include "player/player_scripts.h"
+#include "render/drawn_shape.h"
+#include "render/geometry.h"
+#include "script/values/number_text.h"
+
+namespace vexa {
+namespace {
+
+MovieStream* movieOf(const DisplayObject& clip) { return clip.character ? clip.character->owner : nullptr; }
+
+// The empty sprite definition of the movie, made on first use: no frames, its
+// initialisation done.
+CharacterDef* emptyClipDefinition(MovieStream& movie) {
+    CharacterDef* def = movie.dictionary.findOwn(kEmptyClipId);
+    if (!def) {
+        def = defineCharacter(movie, kEmptyClipId);
+        if (!def) return nullptr;
+        def->kind = kindSprite;
+        def->sprite.initActionsDone = true;
+    }
+    return def->kind == kindSprite ? def : nullptr;
+}
+
+// Places the instance the command describes as made by script, then gives it the init
+// object and (while a script runs) constructs it. copyOf: a clip whose drawing the new
+// one gets.
+ObjectPin placeScriptClip(PlayerScripts& scripts, DisplayObject& parent, PlaceInfo& info,
+                          const DisplayObject* copyOf) {
+    DisplayList* list = parent.displayList;
+    if (!list || !info.character || list->scriptMadeInstances >= kMostScriptMadeInstances) return ObjectPin();
+    info.flags |= kPlaceHasCharacter | kPlaceHasName;
+    info.hasName = true;
+    info.ratio = kScriptCreatedRatio;
+    info.thread = parent.thread;
+    const CharacterDef* def = info.character;
+    DisplayObject* node = placeObject(*list, parent, info);
+    if (!node) return ObjectPin();
+    if (copyOf && copyOf->drawing) node->drawing = engineNew<DrawnShape>(*copyOf->drawing);
+    ObjectPin object = ObjectPin::retain(scripts.clipObject(node));
+    if (!object) return object;
+    holdInitObject(scripts, *node, info.initObject);
+    // Movies up to version 6 take the properties at once; later ones when the clip is
+    // constructed.
+    if (info.version <= 6) applyInitObject(scripts, *node);
+    // Movies of version 6 and later construct their clips.
+    if (object->clip && scripts.running() && def->owner && def->owner->version >= 6) constructClip(scripts, *node);
+    return object->clip ? std::move(object) : ObjectPin();
+}
+
+}  // namespace
+
+int32_t displayDepthOf(double scriptDepth) { return wrapAdd(toInt32(scriptDepth), kScriptDepthOffset); }
+
+bool scriptMayPlaceAt(int32_t displayDepth, int32_t codeVersion) {
+    if (displayDepth >= kFirstReservedDepth) return false;
+    return displayDepth >= 0 || codeVersion < 6;
+}
+
+ObjectPin attachClip(PlayerScripts& scripts, DisplayObject& parent, std::string_view symbol, std::string_view name,
+                     int32_t depth, ScriptObject* initObject, int32_t codeVersion) {
+    MovieStream* movie = movieOf(parent);
+    CharacterDef* def = movie ? findExported(*movie, symbol) : nullptr;
+    if (def && def->kind == kindImportAlias) def = movie->version >= 6 ? resolveAlias(def) : nullptr;
+    if (!def || def->kind != kindSprite || !parent.displayList) return ObjectPin();
+    removeAtDepth(*parent.displayList, parent, depth);
+    PlaceInfo info;
+    info.character = def;
+    info.depth = depth;
+    info.name = name;
+    info.initObject = initObject;
+    info.version = codeVersion;
+    return placeScriptClip(scripts, parent, info, nullptr);
+}
+
+ObjectPin duplicateClip(PlayerScripts& scripts, DisplayObject& source, std::string_view name, int32_t depth,
+                        ScriptObject* initObject, int32_t codeVersion) {
+    DisplayObject* parent = source.parent;
+    // Level roots have no sibling to become; movies loaded into clips are copied once
+    // loading exists.
+    if (!parent || !parent->parent || source.kind() != kindSprite || !source.thread) return ObjectPin();
+    PlaceInfo info;
+    info.character = source.character;
+    info.matrix = source.matrix;
+    info.colorTransform = source.colorTransform;
+    info.flags = kPlaceHasMatrix | kPlaceHasColorTransform | kPlaceDuplicate;
+    if (source.thread->clipActions) {
+        info.flags |= kPlaceHasClipActions;
+        info.clipActions = source.thread->clipActions;
+        info.clipActionsLength = source.thread->clipActionsLength;
+    }
+    info.depth = depth;
+    info.name = name;
+    info.initObject = initObject;
+    info.version = codeVersion;
+    return placeScriptClip(scripts, *parent, info, &source);
+}
+
+ObjectPin createEmptyClip(PlayerScripts& scripts, DisplayObject& parent, std::string_view name, int32_t depth,
+                          int32_t codeVersion) {
+    MovieStream* movie = movieOf(parent);
+    PlaceInfo info;
+    info.character = movie ? emptyClipDefinition(*movie) : nullptr;
+    info.depth = depth;
+    info.name = name;
+    info.version = codeVersion;
+    return placeScriptClip(scripts, parent, info, nullptr);
+}
+
+bool removeScriptClip(DisplayObject& clip) {
+    if (clip.depth < kScriptDepthOffset || clip.depth > kLastRemovableDepth || clip.underConstruction) return false;
+    if (!clip.displayList || !clip.parent) return false;
+    removeObject(*clip.displayList, &clip);
+    return true;
+}
+
+}  // namespace vexa

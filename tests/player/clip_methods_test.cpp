@@ -1,0 +1,246 @@
+// MovieClip methods from scripts: clips attached, duplicated, made empty, swapped and
+// removed with the script depth rules; init objects and registered classes; the
+// timeline methods; points, bounds and hit tests; drawn bounds; masks and dragging as
+// the display list keeps them; the bytecode members; and bad input that changes nothing.
+#include <string>
+
+#include "movie/display_list.h"
+#include "movie/levels.h"
+#include "player/player_fixture.h"
+
+namespace vexa::test {
+namespace {
+
+// Sprite 2, exported as "square": a 10 x 10 pixel square at its origin, whose frame 1
+// runs squareScript. Sprite 3, exported as "reel": three empty frames, the second
+// labelled "middle". The root's frame 1 places "placed" (a square at depth 1, at
+// 10, 20) and runs the script.
+MovieBuilder clipMovie(int version, const std::string& script, const std::string& squareScript = "",
+                       const std::string& initScript = "") {
+    MovieBuilder movie(version);
+    defineShape(movie, 1, Rect{0, 200, 0, 200});
+    TagList square;
+    place2(square, {.depth = 1, .id = 1});
+    if (!squareScript.empty()) doAction(square, squareScript);
+    square.showFrame();
+    movie.sprite(2, square);
+    TagList reel;
+    reel.showFrame();
+    frameLabel(reel, "middle");
+    reel.showFrame();
+    reel.showFrame();
+    movie.sprite(3, reel);
+    exportAssets(movie, {{2, "square"}, {3, "reel"}});
+    if (!initScript.empty()) initAction(movie, 2, initScript);
+    place2(movie, {.depth = 1, .id = 2, .matrix = translate(200, 400), .name = "placed"});
+    doAction(movie, script);
+    movie.showFrame();
+    return movie;
+}
+
+struct Case {
+    const char* name;
+    std::string script;
+    const char* expected;
+};
+
+void expectTraces(int version, const Case* begin, const Case* end) {
+    for (const Case* c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->name);
+        EXPECT_EQ(firstFrameTrace(clipMovie(version, c->script)), c->expected);
+    }
+}
+
+class ClipMethods : public PlayerTest {};
+
+TEST_F(ClipMethods, ScriptsMakeArrangeAndRemoveClips) {
+    const Case cases[] = {
+        {"attach returns the clip at the script depth",
+         show(call("_root", "attachMovie", {str("square"), str("a"), num(5)})) + show(call("a", "getDepth")) +
+             show(call("_root", "getNextHighestDepth")),
+         "_level0.a\n5\n6"},
+        {"a timeline depth reads negative; depth 0 makes the next 1",
+         show(call("placed", "getDepth")) + show(call("_root", "getNextHighestDepth")) +
+             run(call("_root", "attachMovie", {str("square"), str("a"), num(0)})) +
+             show(call("_root", "getNextHighestDepth")),
+         "-16383\n0\n1"},
+        {"attach replaces what is at the depth",
+         run(call("_root", "attachMovie", {str("square"), str("a"), num(5)})) +
+             run(call("_root", "attachMovie", {str("square"), str("b"), num(5)})) + show(var("a")) + show(var("b")),
+         "undefined\n_level0.b"},
+        {"a duplicate copies the transform",
+         let("placed._x", num(30)) + show(call("placed", "duplicateMovieClip", {str("d"), num(2)})) +
+             show(var("d._x")) + show(var("d._y")) + show(call("d", "getDepth")),
+         "_level0.d\n30\n20\n2"},
+        {"only script-made clips are removed",
+         run(call("_root", "attachMovie", {str("square"), str("a"), num(5)})) + run(call("a", "removeMovieClip")) +
+             run(call("placed", "removeMovieClip")) + show(var("a")) + show(var("placed")),
+         "undefined\n_level0.placed"},
+        {"swapping with a clip and with a depth",
+         run(call("_root", "attachMovie", {str("square"), str("a"), num(5)})) +
+             run(call("a", "swapDepths", {var("placed")})) + show(call("a", "getDepth")) +
+             show(call("placed", "getDepth")) + run(call("a", "swapDepths", {num(9)})) +
+             show(call("a", "getDepth")) + show(call("_root", "getInstanceAtDepth", {num(9)})) +
+             show(call("_root", "getInstanceAtDepth", {num(-16383)})),
+         "-16383\n5\n9\n_level0.a\nundefined"},
+        {"an empty clip", show(call("_root", "createEmptyMovieClip", {str("e"), num(3)})) + show(var("e._totalframes")) +
+                              show(call("e", "getDepth")),
+         "_level0.e\n0\n3"},
+        {"a clip inside an attached one",
+         run(call("_root", "createEmptyMovieClip", {str("e"), num(3)})) +
+             show(call("e", "attachMovie", {str("reel"), str("r"), num(0)})) + show(var("e.r._totalframes")),
+         "_level0.e.r\n3"},
+    };
+    expectTraces(7, std::begin(cases), std::end(cases));
+    // Before version 6 the methods return nothing, and negative depths are taken.
+    EXPECT_EQ(firstFrameTrace(clipMovie(5, show(call("_root", "attachMovie", {str("square"), str("a"), num(-3)}) +
+                                                   "typeOf\n") +
+                                              show(call("a", "getDepth")))),
+              "undefined\n-3");
+}
+
+TEST_F(ClipMethods, InitObjectsAndRegisteredClasses) {
+    // Ball says what it sees when it runs; its prototype has kick.
+    const std::string ball = lines({
+        "push \"Ball\"",
+        "defineFunction2 \"\" () registers=2 flags=preloadThis|suppressArguments|suppressSuper {",
+        "  register self = 1",
+        "  push \"constructed \", r:self, \"_name\" getMember add2 push \" \" add2 push r:self, \"speed\" getMember add2 trace",
+        "}",
+        "setVariable",
+        "push \"Ball\" getVariable push \"prototype\" getMember push \"kick\"",
+        "defineFunction2 \"\" () registers=2 flags=preloadThis|suppressArguments|suppressSuper {",
+        "  push \"kicked \", r:1, \"_name\" getMember add2 return",
+        "}",
+        "setMember",
+    });
+    const std::string registerBall = run(call("Object", "registerClass", {str("square"), var("Ball")}));
+    const std::string frameOfSquare = "push \"frame of \", \"_name\" getVariable add2 trace";
+    const std::string init = "push \"speed\", 3, \"_x\", 40, 2 initObject\n";
+    const std::string script = ball + registerBall + let("m", call("_root", "attachMovie", {str("square"), str("a"), num(5), init})) +
+                               show(var("m._x")) + show(call("m", "kick")) + show(var("m") + var("Ball") + "instanceOf\n") +
+                               show(var("placed") + var("Ball") + "instanceOf\n");
+    // The constructor runs at once, after the init object and before the clip's first
+    // frame; the clip placed by the timeline before the class was registered keeps the
+    // plain prototype.
+    for (int version : {6, 7}) {
+        SCOPED_TRACE(version);
+        EXPECT_EQ(firstFrameTrace(clipMovie(version, script, frameOfSquare)),
+                  "frame of placed\nconstructed a 3\n40\nkicked a\ntrue\nfalse\nframe of a");
+    }
+    // Registered in the symbol's init actions, the timeline's clip is constructed before
+    // the frame's actions run; version 7 compares the symbol name exactly.
+    const std::string early = ball + run(call("Object", "registerClass", {str("SQUARE"), var("Ball")}));
+    EXPECT_EQ(firstFrameTrace(clipMovie(6, show(call("placed", "kick")), "", early)), "constructed placed \nkicked placed");
+    EXPECT_EQ(firstFrameTrace(clipMovie(7, show(call("placed", "kick")), "", early)), "undefined");
+    // Version 5 movies have no constructor step; their init objects are copied all the same.
+    EXPECT_EQ(firstFrameTrace(clipMovie(5, ball + registerBall +
+                                               run(call("_root", "attachMovie", {str("square"), str("a"), num(5), init})) +
+                                               show(var("a.speed")) + show(var("a._x")))),
+              "3\n40");
+}
+
+TEST_F(ClipMethods, TimelineMethodsTakeFrameNumbersTextsAndLabels) {
+    const std::string frame = show(var("r._currentframe"));
+    const std::string script = run(call("_root", "attachMovie", {str("reel"), str("r"), num(1)})) +
+                               run(call("r", "gotoAndStop", {str("3")})) + frame +
+                               run(call("r", "gotoAndStop", {num(1)})) + frame +
+                               run(call("r", "gotoAndStop", {str("middle")})) + frame +
+                               run(call("r", "nextFrame")) + frame + run(call("r", "prevFrame")) + frame +
+                               run(call("r", "gotoAndStop", {str("nowhere")})) + frame +
+                               run(call("r", "gotoAndPlay", {str("_root.r:3")})) + frame;
+    EXPECT_EQ(start(clipMovie(6, script)), "3\n1\n2\n3\n2\n2\n3");
+    // gotoAndPlay left it playing: it loops back to frame 1; stop holds it there.
+    EXPECT_EQ(tick(), "");
+    ScriptObject* reel = referencedObject(engine(), member(rootClip(), "r"));
+    ASSERT_NE(reel, nullptr);
+    EXPECT_EQ(reel->clip->thread->currentFrame, 0);
+}
+
+TEST_F(ClipMethods, PointsBoundsAndHitTests) {
+    // outer at (100, 50) scaled 200 % holds inner at (10, 10); tri is a drawn triangle
+    // with corners (0, 0), (100, 0) and (0, 100).
+    const std::string setUp =
+        run(call("_root", "createEmptyMovieClip", {str("outer"), num(1)})) + let("outer._x", num(100)) +
+        let("outer._y", num(50)) + let("outer._xscale", num(200)) + let("outer._yscale", num(200)) +
+        run(call("outer", "createEmptyMovieClip", {str("inner"), num(1)})) + let("outer.inner._x", num(10)) +
+        let("outer.inner._y", num(10)) + run(call("_root", "createEmptyMovieClip", {str("tri"), num(2)})) +
+        run(call("tri", "beginFill", {num(0xFF0000)})) + run(call("tri", "lineTo", {num(100), num(0)})) +
+        run(call("tri", "lineTo", {num(0), num(100)})) + run(call("tri", "endFill")) +
+        let("p", "push \"x\", 1, \"y\", 2, 2 initObject\n");
+    const std::string point = show(var("p.x")) + show(var("p.y"));
+    const std::string bounds = "push \"xMin\" getMember\n";
+    const Case cases[] = {
+        {"a point to the stage and back", run(call("outer.inner", "localToGlobal", {var("p")})) + point +
+                                              run(call("outer.inner", "globalToLocal", {var("p")})) + point,
+         "122\n74\n1\n2"},
+        {"bounds in its own and in the root's coordinates",
+         show(call("placed", "getBounds") + "push \"xMax\" getMember\n") +
+             show(call("placed", "getBounds", {var("_root")}) + bounds) +
+             show(call("placed", "getBounds", {var("_root")}) + "push \"yMax\" getMember\n"),
+         "10\n10\n30"},
+        {"an empty clip's bounds", show(call("outer.inner", "getBounds") + bounds), "6710886.35"},
+        {"a point against bounds and against the shape",
+         show(call("tri", "hitTest", {num(80), num(80)})) + show(call("tri", "hitTest", {num(80), num(80), "push true\n"})) +
+             show(call("tri", "hitTest", {num(10), num(10), "push true\n"})) +
+             show(call("tri", "hitTest", {num(101), num(10)})),
+         "true\nfalse\ntrue\nfalse"},
+        {"two clips' bounds", show(call("tri", "hitTest", {var("placed")})) + show(call("tri", "hitTest", {str("_root.outer")})) +
+                                  show(call("outer", "hitTest", {var("placed")})),
+         "true\nfalse\nfalse"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(firstFrameTrace(clipMovie(6, setUp + c.script)), c.expected);
+    }
+}
+
+TEST_F(ClipMethods, DrawnShapesHaveTheirBounds) {
+    const std::string setUp = run(call("_root", "createEmptyMovieClip", {str("d"), num(1)}));
+    const std::string size = show(var("d._width")) + show(var("d._height"));
+    const Case cases[] = {
+        {"a line's bounds take half its thickness",
+         run(call("d", "lineStyle", {num(4)})) + run(call("d", "lineTo", {num(100), num(0)})) + size, "104\n4"},
+        {"a curve's bounds are its own, not its control point's",
+         run(call("d", "beginFill", {})) + run(call("d", "curveTo", {num(50), num(100), num(100), num(0)})) + size,
+         "100\n50"},
+        {"moves alone draw nothing", run(call("d", "moveTo", {num(50), num(50)})) +
+                                         run(call("d", "lineTo", {num(90), num(90)})) + size,
+         "0\n0"},
+        {"clear removes everything",
+         run(call("d", "beginFill", {num(0)})) + run(call("d", "lineTo", {num(10), num(10)})) +
+             run(call("d", "clear")) + size,
+         "0\n0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(firstFrameTrace(clipMovie(6, setUp + c.script)), c.expected);
+    }
+}
+
+TEST_F(ClipMethods, MasksAndDragsAreKeptOnTheDisplayList) {
+    MovieBuilder movie = clipMovie(6, run(call("_root", "createEmptyMovieClip", {str("m"), num(1)})) +
+                                          show(call("placed", "setMask", {var("m")})) +
+                                          show(call("placed", "setMask", {num(3)})) +
+                                          run(call("placed", "startDrag", {"push true\n", num(1), num(2), num(3), num(4)})));
+    doAction(movie, show(call("placed", "setMask", {"push null\n"})) + let("placed._visible", "push false\n"));
+    movie.showFrame();
+    EXPECT_EQ(start(movie), "true\nfalse");
+    DisplayObject* placed = player.rootMovie().clip->firstChild;
+    DisplayObject* mask = placed->next;
+    EXPECT_EQ(placed->scriptMask, mask);
+    EXPECT_EQ(mask->maskedClip, placed);
+    const DragState& drag = player.displayList.drag;
+    EXPECT_EQ(drag.clip, placed);
+    EXPECT_TRUE(drag.lockCenter);
+    EXPECT_TRUE(drag.constrained);
+    EXPECT_EQ(drag.constraint, (Rect{20, 60, 40, 80}));
+    // null removes the mask; hiding the dragged clip ends the drag.
+    EXPECT_EQ(tick(), "false");
+    EXPECT_EQ(placed->scriptMask, nullptr);
+    EXPECT_EQ(mask->maskedClip, nullptr);
+    EXPECT_EQ(drag.clip, nullptr);
+}
+
+}  // namespace
+}  // namespace vexa::test
