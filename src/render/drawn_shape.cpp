@@ -260,7 +260,8 @@ void encode(const DrawnShape& shape, BitWriter& out) {
     for (size_t p = 0; p < shape.styles.size(); ++p) {
         records.beginPair(shape.styles[p], p == 0);
         const size_t last = p + 1 < shape.styles.size() ? shape.styles[p + 1].firstSegment : count;
-        for (size_t i = shape.styles[p].firstSegment; i < last; ++i) {
+        // Pen moves made before the first pair count too.
+        for (size_t i = p == 0 ? 0 : shape.styles[p].firstSegment; i < last; ++i) {
             const DrawnSegment& s = shape.segments[i];
             if (s.kind != DrawnSegmentKind::move) records.segment(pen, s);
             pen = s.end;

@@ -242,5 +242,104 @@ TEST_F(ClipMethods, MasksAndDragsAreKeptOnTheDisplayList) {
     EXPECT_EQ(drag.clip, nullptr);
 }
 
+TEST_F(ClipMethods, TheBytecodeMembers) {
+    const std::string script =
+        show(call("placed", "meth", {str("GET")})) + show(call("placed", "meth", {str("Post")})) +
+        show(call("placed", "meth", {str("gets")})) + show(call("placed", "meth")) + show(var("placed.useHandCursor")) +
+        show(var("placed.enabled")) + show(var("placed.tabIndex")) + let("placed.tabIndex", num(3.7)) +
+        show(var("placed.tabIndex")) + let("placed.tabIndex", "push null\n") + show(var("placed.tabIndex")) +
+        show(var("placed._lockroot")) + let("placed._lockroot", num(1)) + show(var("placed._lockroot")) +
+        run(call("placed", "getURL", {str("TWCommand:trapallkeys"), str("true")}));
+    MovieBuilder other(7);
+    other.showFrame();
+    loadMovie(*player.getLevel(1), other);
+    MovieBuilder movie = clipMovie(7, script);
+    doAction(movie, run(call("_level1", "unloadMovie")));
+    movie.showFrame();
+    EXPECT_EQ(start(movie), "1\n2\n0\n0\ntrue\ntrue\nundefined\n3\nundefined\nfalse\ntrue");
+    EXPECT_TRUE(player.displayList.root.firstChild->firstChild->lockRoot);
+    EXPECT_TRUE(player.trapAllKeys);
+    ASSERT_NE(player.findLevel(1), nullptr);
+    EXPECT_EQ(tick(), "");
+    EXPECT_EQ(player.findLevel(1), nullptr);
+    // Names not built yet stay absent rather than pretend.
+    EXPECT_EQ(firstFrameTrace(clipMovie(7, show(var("placed.attachAudio") + "typeOf\n") +
+                                                show(var("placed.createTextField") + "typeOf\n") +
+                                                show(var("placed.getTextSnapshot") + "typeOf\n"))),
+              "undefined\nundefined\nundefined");
+}
+
+// Bad arguments change nothing and crash nothing.
+TEST_F(ClipMethods, BadInputChangesNothing) {
+    const std::string drawn = run(call("_root", "createEmptyMovieClip", {str("d"), num(1)}));
+    const std::string size = show(var("d._width"));
+    const std::string box = "push \"matrixType\", \"box\", \"x\", 0, \"y\", 0, \"w\", 100, \"h\", 100, \"r\", 0, 6 initObject\n";
+    const std::string twoStops = "push 255, 0, 2 initArray\n";
+    const std::string oneStop = "push 100, 1 initArray\n";
+    const std::string triangle = run(call("d", "lineTo", {num(100), num(0)})) + run(call("d", "lineTo", {num(0), num(100)}));
+    const Case cases[] = {
+        {"unknown symbols", show(call("_root", "attachMovie", {str("nothing"), str("a"), num(1)})) + show(var("a")),
+         "undefined\nundefined"},
+        {"too few arguments", show(call("_root", "attachMovie", {str("square"), str("a")})) +
+                                  show(call("_root", "createEmptyMovieClip", {str("e")})) + show(var("e")),
+         "undefined\nundefined\nundefined"},
+        {"depths below the script range and in the player's",
+         show(call("_root", "attachMovie", {str("square"), str("a"), num(-16385)})) +
+             show(call("_root", "attachMovie", {str("square"), str("a"), num(2130690046)})) +
+             show(call("_root", "createEmptyMovieClip", {str("e"), num(2147483647)})) +
+             show(call("_root", "getInstanceAtDepth", {num(2130690046)})) +
+             run(call("placed", "swapDepths", {num(2130690046)})) + show(call("placed", "getDepth")),
+         "undefined\nundefined\nundefined\nundefined\n-16383"},
+        {"level roots neither swap nor duplicate",
+         run(call("_root", "swapDepths", {num(5)})) + show(call("_root", "duplicateMovieClip", {str("r"), num(2)})) +
+             show(call("_root", "getDepth")),
+         "undefined\n-16384"},
+        {"coordinates that are no numbers", drawn + run(call("d", "beginFill", {num(0)})) +
+                                                run(call("d", "lineTo", {str("x"), num(50)})) +
+                                                run(call("d", "curveTo", {num(1), num(2), num(3)})) + size,
+         "0"},
+        {"huge coordinates are held", drawn + run(call("d", "lineStyle", {num(0)})) +
+                                          run(call("d", "lineTo", {num(1e300), num(0)})) + size,
+         "838860.8"},
+        {"gradient arrays of unequal lengths, an unknown type",
+         drawn + run(call("d", "beginGradientFill", {str("linear"), twoStops, oneStop, twoStops, box})) + triangle +
+             run(call("d", "beginGradientFill", {str("conic"), twoStops, twoStops, twoStops, box})) + triangle + size,
+         "0"},
+        {"a clip that is its own mask", show(call("placed", "setMask", {var("placed")})), "false"},
+    };
+    expectTraces(7, std::begin(cases), std::end(cases));
+}
+
+// A clip whose first frame duplicates itself: at the same depth the copy is refused; at
+// ever deeper depths the copies stop at the most instances scripts may make at once.
+TEST_F(ClipMethods, SelfDuplicationEnds) {
+    auto selfCopy = [](const std::string& depth) {
+        return run(depth + str("copy") + "push 2, \"this\" getVariable push \"duplicateMovieClip\" callMethod\n");
+    };
+    start(clipMovie(7, "", selfCopy(num(7))));
+    EXPECT_EQ(player.displayList.scriptMadeInstances, 1);
+    TracingPlayer runaway;
+    loadMovie(runaway.rootMovie(),
+              clipMovie(7, "", selfCopy(call("this", "getDepth") + "push 1 add2\n")));
+    EXPECT_EQ(runaway.displayList.scriptMadeInstances, kMostScriptMadeInstances);
+    runaway.frameStep();
+}
+
+// Clips of a movie from another host are out of reach: their methods do nothing.
+TEST_F(ClipMethods, ClipsOfAnotherDomainAreLeftAlone) {
+    MovieBuilder main(7);
+    main.showFrame();
+    doAction(main, run(call("theirs", "attachMovie", {str("square"), str("a"), num(1)})) +
+                       run(call("theirs", "createEmptyMovieClip", {str("e"), num(2)})) +
+                       show(call("theirs", "getDepth")));
+    main.showFrame();
+    loadMovie(player.rootMovie(), main, "http://one.test/main.vxb");
+    loadMovie(*player.getLevel(2), clipMovie(7, "push \"_global\" getVariable push \"theirs\", \"placed\" getVariable setMember"),
+              "http://two.test/other.vxb");
+    player.frameStep();
+    EXPECT_EQ(tick(), "undefined");
+    EXPECT_EQ(player.findLevel(2)->clip->firstChild->firstChild->firstChild, nullptr);
+}
+
 }  // namespace
 }  // namespace vexa::test

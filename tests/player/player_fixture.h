@@ -54,28 +54,6 @@ inline std::string lines(std::initializer_list<std::string> parts) {
     return text;
 }
 
-// Assembler text for tests that call methods, each piece code that pushes one value:
-// a number or text item, a variable (a path such as "a.b" too), and object.method (...)
-// as compilers emit it, the first argument first.
-inline std::string num(double value) {
-    std::string text = std::to_string(value);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return "push " + text + "\n";
-}
-inline std::string str(const std::string& text) { return "push \"" + text + "\"\n"; }
-inline std::string var(const std::string& name) { return "push \"" + name + "\" getVariable\n"; }
-inline std::string call(const std::string& object, const std::string& method, std::vector<std::string> arguments = {}) {
-    std::string text;
-    for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) text += *it;
-    return text + "push " + std::to_string(arguments.size()) + ", \"" + object + "\" getVariable push \"" + method +
-           "\" callMethod\n";
-}
-// name = value; trace (value); value as a statement (its result dropped).
-inline std::string let(const std::string& name, const std::string& value) { return str(name) + value + "setVariable\n"; }
-inline std::string show(const std::string& value) { return value + "trace\n"; }
-inline std::string run(const std::string& value) { return value + "pop\n"; }
-
 class PlayerTest : public ::testing::Test {
 protected:
     ScriptEngine& engine() { return player.scripts().engine; }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -28,6 +29,18 @@ std::vector<uint8_t> initActionBody(uint16_t spriteId, std::string_view text);
 // Clip-action records for a placement: each an event mask and the block of its
 // assembler text, then the zero mask that ends the list.
 std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records);
+
+// Assembler text for tests that call methods, each piece code that pushes one value:
+// a number or text item, a variable (a path such as "a.b" too), and object.method (...)
+// as compilers emit it, the first argument first.
+std::string num(double value);
+std::string str(const std::string& text);
+std::string var(const std::string& name);
+std::string call(const std::string& object, const std::string& method, std::vector<std::string> arguments = {});
+// name = value; trace (value); value as a statement (its result dropped).
+std::string let(const std::string& name, const std::string& value);
+std::string show(const std::string& value);
+std::string run(const std::string& value);
 
 // Appends the tags to a movie's or a sprite's tag list.
 TagList& doAction(TagList& tags, std::string_view text);
