@@ -26,14 +26,17 @@ BitWriter& BitWriter::string(std::string_view text) {
 }
 
 BitWriter& BitWriter::ub(uint32_t value, int n) {
-    for (int bit = n - 1; bit >= 0; --bit) {
-        pending_ = (pending_ << 1) | (bit < 32 ? (value >> bit) & 1 : 0);
-        if (++pendingCount_ == 8) {
-            bytes_.push_back(static_cast<uint8_t>(pending_));
-            pending_ = 0;
-            pendingCount_ = 0;
-        }
+    // Fields wider than 32 bits have zeros above the value.
+    for (; n > 32; n -= 8) ub(0, 8);
+    if (n <= 0) return *this;
+    if (n < 32) value &= (1u << n) - 1;
+    pending_ = (pending_ << n) | value;
+    pendingCount_ += n;
+    while (pendingCount_ >= 8) {
+        pendingCount_ -= 8;
+        bytes_.push_back(static_cast<uint8_t>(pending_ >> pendingCount_));
     }
+    pending_ &= (uint64_t{1} << pendingCount_) - 1;
     return *this;
 }
 

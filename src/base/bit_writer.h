@@ -39,7 +39,7 @@ public:
 
 private:
     std::vector<uint8_t> bytes_;
-    uint32_t pending_ = 0;   // bits not yet forming a whole byte
+    uint64_t pending_ = 0;   // bits not yet forming a whole byte
     int pendingCount_ = 0;
 };
 
