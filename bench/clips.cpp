@@ -13,13 +13,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/player_stage.h"
 #include "player/composition/stage_view.h"
-#include "player/player.h"
-#include "render/target_bitmap.h"
 #include "support/action_blocks.h"
 #include "support/movie_builder.h"
 #include "support/record_writer.h"
@@ -104,30 +102,13 @@ std::vector<uint8_t> drawLinesMovie() {
     return movie.build();
 }
 
-struct Stage {
-    Player player;
-    TargetBitmap bitmap;
-    std::unique_ptr<composition::StageView> view;
-
-    explicit Stage(const std::vector<uint8_t>& movie) {
-        MovieStream& root = player.rootMovie();
-        root.pushBytes(movie.data(), movie.size());
-        root.processArrived();
-        bitmap.create(kPixelFormat32, 550, 400);
-        view = std::make_unique<composition::StageView>(player.displayList);
-        view->quality.level = composition::kQualityHigh;
-        composition::bindTarget(*view, bitmap.target(), root.frameRect);
-        composition::drawDirty(*view);
-    }
-    ~Stage() { view.reset(); }
-};
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void playFrames(benchmark::State& state, const std::vector<uint8_t>& movie) {
-    Stage stage(movie);
+    bench::PlayerStage stage(movie);
     double stepping = 0, drawing = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();

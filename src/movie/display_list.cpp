@@ -356,14 +356,16 @@ void swapDepths(DisplayObject& parent, DisplayObject* node, int32_t fromDepth, i
     linkChildAfter(parent, previous, node);
 }
 
-void linkScriptMask(DisplayObject& masked, DisplayObject* mask) {
+bool linkScriptMask(DisplayObject& masked, DisplayObject* mask) {
+    if (mask && (mask == &masked || mask->clipDepth != 0)) return false;
     unlinkScriptMasks(masked);
     masked.dirty = 1;
-    if (!mask || mask == &masked) return;
+    if (!mask) return false;
     unlinkScriptMasks(*mask);
     masked.scriptMask = mask;
     mask->maskedClip = &masked;
     mask->dirty = 1;
+    return true;
 }
 
 DisplayObject* findAtDepth(DisplayObject& parent, int32_t depth) {

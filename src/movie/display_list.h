@@ -80,8 +80,9 @@ void removeObject(DisplayList& list, DisplayObject* node, bool teardown = false)
 void purgeParked(DisplayList& list);
 void swapDepths(DisplayObject& parent, DisplayObject* node, int32_t fromDepth, int32_t toDepth);
 // Shows masked through mask (null: through nothing any more), undoing the earlier links
-// of both; both are redrawn.
-void linkScriptMask(DisplayObject& masked, DisplayObject* mask);
+// of both; both are redrawn. A layer mask placed by a timeline (clip depth) masks its
+// layer only: false, and no new link, for it or for the clip itself.
+bool linkScriptMask(DisplayObject& masked, DisplayObject* mask);
 // The first child with exactly that depth.
 DisplayObject* findAtDepth(DisplayObject& parent, int32_t depth);
 

@@ -29,6 +29,18 @@ CharacterDef* emptyClipDefinition(MovieStream& movie) {
     return def->kind == kindSprite ? def : nullptr;
 }
 
+// The command that places a script-made instance of the character.
+PlaceInfo scriptPlacement(CharacterDef* character, std::string_view name, int32_t depth, ScriptObject* initObject,
+                          int32_t codeVersion) {
+    PlaceInfo info;
+    info.character = character;
+    info.depth = depth;
+    info.name = name;
+    info.initObject = initObject;
+    info.version = codeVersion;
+    return info;
+}
+
 // Places the instance the command describes as made by script, then gives it the init
 // object and (while a script runs) constructs it. copyOf: a clip whose drawing the new
 // one gets.
@@ -71,12 +83,7 @@ ObjectPin attachClip(PlayerScripts& scripts, DisplayObject& parent, std::string_
     if (def && def->kind == kindImportAlias) def = movie->version >= 6 ? resolveAlias(def) : nullptr;
     if (!def || def->kind != kindSprite || !parent.displayList) return ObjectPin();
     removeAtDepth(*parent.displayList, parent, depth);
-    PlaceInfo info;
-    info.character = def;
-    info.depth = depth;
-    info.name = name;
-    info.initObject = initObject;
-    info.version = codeVersion;
+    PlaceInfo info = scriptPlacement(def, name, depth, initObject, codeVersion);
     return placeScriptClip(scripts, parent, info, nullptr);
 }
 
@@ -86,8 +93,7 @@ ObjectPin duplicateClip(PlayerScripts& scripts, DisplayObject& source, std::stri
     // Level roots have no sibling to become; movies loaded into clips are copied once
     // loading exists.
     if (!parent || !parent->parent || source.kind() != kindSprite || !source.thread) return ObjectPin();
-    PlaceInfo info;
-    info.character = source.character;
+    PlaceInfo info = scriptPlacement(source.character, name, depth, initObject, codeVersion);
     info.matrix = source.matrix;
     info.colorTransform = source.colorTransform;
     info.flags = kPlaceHasMatrix | kPlaceHasColorTransform | kPlaceDuplicate;
@@ -96,21 +102,13 @@ ObjectPin duplicateClip(PlayerScripts& scripts, DisplayObject& source, std::stri
         info.clipActions = source.thread->clipActions;
         info.clipActionsLength = source.thread->clipActionsLength;
     }
-    info.depth = depth;
-    info.name = name;
-    info.initObject = initObject;
-    info.version = codeVersion;
     return placeScriptClip(scripts, *parent, info, &source);
 }
 
 ObjectPin createEmptyClip(PlayerScripts& scripts, DisplayObject& parent, std::string_view name, int32_t depth,
                           int32_t codeVersion) {
     MovieStream* movie = movieOf(parent);
-    PlaceInfo info;
-    info.character = movie ? emptyClipDefinition(*movie) : nullptr;
-    info.depth = depth;
-    info.name = name;
-    info.version = codeVersion;
+    PlaceInfo info = scriptPlacement(movie ? emptyClipDefinition(*movie) : nullptr, name, depth, nullptr, codeVersion);
     return placeScriptClip(scripts, parent, info, nullptr);
 }
 

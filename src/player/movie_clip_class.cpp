@@ -152,8 +152,7 @@ void setMask(NativeCall& call, const ObjectPin& self) {
     DisplayObject* mask = removes ? nullptr : clipArgument(call, 0);
     DisplayObject* clip = self->clip;
     if (!clip) return;
-    const bool linked = mask && mask != clip;
-    if (removes || linked) linkScriptMask(*clip, mask);
+    const bool linked = (removes || mask) && linkScriptMask(*clip, mask);
     call.result = ScriptValue::boolean(linked);
 }
 

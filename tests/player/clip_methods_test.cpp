@@ -14,7 +14,7 @@ namespace {
 // Sprite 2, exported as "square": a 10 x 10 pixel square at its origin, whose frame 1
 // runs squareScript. Sprite 3, exported as "reel": three empty frames, the second
 // labelled "middle". The root's frame 1 places "placed" (a square at depth 1, at
-// 10, 20) and runs the script.
+// 10, 20) and "layer" (a reel at depth 2 masking depth 3) and runs the script.
 MovieBuilder clipMovie(int version, const std::string& script, const std::string& squareScript = "",
                        const std::string& initScript = "") {
     MovieBuilder movie(version);
@@ -33,6 +33,7 @@ MovieBuilder clipMovie(int version, const std::string& script, const std::string
     exportAssets(movie, {{2, "square"}, {3, "reel"}});
     if (!initScript.empty()) initAction(movie, 2, initScript);
     place2(movie, {.depth = 1, .id = 2, .matrix = translate(200, 400), .name = "placed"});
+    place2(movie, {.depth = 2, .id = 3, .name = "layer", .clipDepth = 3});
     doAction(movie, script);
     movie.showFrame();
     return movie;
@@ -97,6 +98,44 @@ TEST_F(ClipMethods, ScriptsMakeArrangeAndRemoveClips) {
                                                    "typeOf\n") +
                                               show(call("a", "getDepth")))),
               "undefined\n-3");
+}
+
+TEST_F(ClipMethods, ByteCountsVersionsAndTheCloneOpcodes) {
+    // The root's byte counts are the movie's; a clip's is the length of its sprite's tag
+    // list (a place tag of 7 bytes, a frame and the end). Cloned by opcode, a clip takes
+    // the depth as it is.
+    const std::string script =
+        show(call("_root", "getBytesTotal") + call("_root", "getBytesLoaded") + "equals2\n") +
+        show(call("placed", "getBytesTotal")) + show(call("placed", "getVXBVersion")) +
+        "push \"placed\", \"c\", 5 cloneSprite\n" + show(call("c", "getDepth")) + "push \"c\" removeSprite\n" +
+        show(var("c")) + run(call("_root", "attachMovie", {str("square"), str("a"), num(3)})) +
+        "push \"a\" removeSprite\n" + show(var("a") + "typeOf\n");
+    EXPECT_EQ(firstFrameTrace(clipMovie(7, script)), "true\n11\n7\n-16379\n_level0.c\nundefined");
+}
+
+// attachMovie finds a symbol another movie exports through this movie's import from
+// version 6 on.
+TEST_F(ClipMethods, AttachFollowsImportsFromVersion6) {
+    for (int version : {5, 6}) {
+        SCOPED_TRACE(version);
+        TracingPlayer fresh;
+        MovieBuilder library(version);
+        defineShape(library, 1, Rect{0, 200, 0, 200});
+        TagList sprite;
+        place2(sprite, {.depth = 1, .id = 1});
+        sprite.showFrame();
+        library.sprite(2, sprite);
+        exportAssets(library, {{2, "clip"}});
+        library.showFrame();
+        MovieStream* source = fresh.newLibrary(0);
+        loadMovie(*source, library, "http://one.test/lib.vxb");
+        MovieBuilder main(version);
+        importAssets(main, "http://one.test/lib.vxb", {{11, "clip"}});
+        doAction(main, run(call("_root", "attachMovie", {str("clip"), str("a"), num(1)})) + show(var("a") + "typeOf\n"));
+        main.showFrame();
+        loadMovie(fresh.rootMovie(), main, "http://one.test/main.vxb");
+        EXPECT_EQ(fresh.traced(), version >= 6 ? "movieclip" : "undefined");
+    }
 }
 
 TEST_F(ClipMethods, InitObjectsAndRegisteredClasses) {
@@ -227,7 +266,8 @@ TEST_F(ClipMethods, MasksAndDragsAreKeptOnTheDisplayList) {
     movie.showFrame();
     EXPECT_EQ(start(movie), "true\nfalse");
     DisplayObject* placed = player.rootMovie().clip->firstChild;
-    DisplayObject* mask = placed->next;
+    DisplayObject* mask = placed;
+    while (mask->next) mask = mask->next;  // m, the script-made clip
     EXPECT_EQ(placed->scriptMask, mask);
     EXPECT_EQ(mask->maskedClip, placed);
     const DragState& drag = player.displayList.drag;
@@ -305,7 +345,8 @@ TEST_F(ClipMethods, BadInputChangesNothing) {
          drawn + run(call("d", "beginGradientFill", {str("linear"), twoStops, oneStop, twoStops, box})) + triangle +
              run(call("d", "beginGradientFill", {str("conic"), twoStops, twoStops, twoStops, box})) + triangle + size,
          "0"},
-        {"a clip that is its own mask", show(call("placed", "setMask", {var("placed")})), "false"},
+        {"a clip that is its own mask, a timeline's layer mask",
+         show(call("placed", "setMask", {var("placed")})) + show(call("placed", "setMask", {var("layer")})), "false\nfalse"},
     };
     expectTraces(7, std::begin(cases), std::end(cases));
 }
@@ -320,7 +361,7 @@ TEST_F(ClipMethods, SelfDuplicationEnds) {
     EXPECT_EQ(player.displayList.scriptMadeInstances, 1);
     TracingPlayer runaway;
     loadMovie(runaway.rootMovie(),
-              clipMovie(7, "", selfCopy(call("this", "getDepth") + "push 1 add2\n")));
+              clipMovie(7, "", selfCopy(call("this", "getDepth") + "push 2 add2\n")));
     EXPECT_EQ(runaway.displayList.scriptMadeInstances, kMostScriptMadeInstances);
     runaway.frameStep();
 }

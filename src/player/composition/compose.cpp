@@ -77,7 +77,7 @@ public:
             const bool inLayer = !layers.empty();
             Paint* clip = inLayer ? layers.back().mask : clipRef;
             if (child->clipDepth != 0) {
-                Paint* mask = inLayer && !clip ? nullptr : addMask(*child, matrix, clip);
+                Paint* mask = inLayer && !clip ? nullptr : addMask(*child, childMatrix(*child, matrix), clip);
                 layers.push_back(Layer{child->clipDepth, mask});
             } else if (!inLayer || clip) {
                 drawInstance(*child, matrix, cx, clip);
@@ -91,7 +91,7 @@ private:
         // is drawn inside a layer built from it.
         if (node.maskedClip || !node.visible || !rectOverlaps(node.bounds, clip_)) return;
         if (node.scriptMask) {
-            clipRef = addScriptMask(*node.scriptMask, clipRef);
+            clipRef = addMask(*node.scriptMask, fullMatrix(view_, *node.scriptMask), clipRef);
             if (!clipRef) return;
         }
         Matrix matrix = childMatrix(node, parentMatrix);
@@ -103,28 +103,17 @@ private:
         if (node.firstChild) drawChildren(node, matrix, cx, clipRef);
     }
 
-    // Adds the mask instance (clipped by the enclosing layer); its paint, or null when the
-    // layer shows nothing here.
-    Paint* addMask(DisplayObject& node, const Matrix& parentMatrix, Paint* enclosing) {
+    // Adds a mask instance at its full matrix (clipped by the enclosing layer): a layer's
+    // mask, or the mask of a setMask link wherever it stands in the tree. Its paint, or
+    // null when nothing it clips shows here.
+    Paint* addMask(DisplayObject& node, const Matrix& matrix, Paint* enclosing) {
         if (!rectOverlaps(node.bounds, clip_)) return nullptr;
-        Paint* mask = ensureMaskEdges(view_, node, childMatrix(node, parentMatrix));
+        Paint* mask = ensureMaskEdges(view_, node, matrix);
         if (!mask) return nullptr;
         const ShapeEdges& shape = node.renderCache->shape;
         rasterizer_.addInstance(shape.edges, shape.paints, enclosing ? enclosing : clipEndMarker());
         node.inRenderCache = 1;
         return mask;
-    }
-
-    // The mask of a setMask link at its place in the tree, clipped by the layer the masked
-    // clip stands in; its paint, or null when nothing of the masked clip shows here.
-    Paint* addScriptMask(DisplayObject& mask, Paint* enclosing) {
-        if (!rectOverlaps(mask.bounds, clip_)) return nullptr;
-        Paint* paint = ensureMaskEdges(view_, mask, fullMatrix(view_, mask));
-        if (!paint) return nullptr;
-        const ShapeEdges& shape = mask.renderCache->shape;
-        rasterizer_.addInstance(shape.edges, shape.paints, enclosing ? enclosing : clipEndMarker());
-        mask.inRenderCache = 1;
-        return paint;
     }
 
     StageView& view_;
