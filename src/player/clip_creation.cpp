@@ -58,12 +58,13 @@ ObjectPin placeScriptClip(PlayerScripts& scripts, DisplayObject& parent, PlaceIn
     if (copyOf && copyOf->drawing) node->drawing = engineNew<DrawnShape>(*copyOf->drawing);
     ObjectPin object = ObjectPin::retain(scripts.clipObject(node));
     if (!object) return object;
+    // Clips of movies of version 6 and later are constructed; code up to version 6 gives
+    // them the init object's properties at once, later code when they are constructed.
+    const bool constructed = def->owner && def->owner->version >= 6;
     holdInitObject(scripts, *node, info.initObject);
-    // Movies up to version 6 take the properties at once; later ones when the clip is
-    // constructed.
-    if (info.version <= 6) applyInitObject(scripts, *node);
-    // Movies of version 6 and later construct their clips.
-    if (object->clip && scripts.running() && def->owner && def->owner->version >= 6) constructClip(scripts, *node);
+    if (info.version <= 6 || !constructed) applyInitObject(scripts, *node);
+    // Setters the properties met may have removed the clip.
+    if (object->clip && constructed && scripts.running()) constructClip(scripts, *object->clip);
     return object->clip ? std::move(object) : ObjectPin();
 }
 
@@ -90,8 +91,8 @@ ObjectPin attachClip(PlayerScripts& scripts, DisplayObject& parent, std::string_
 ObjectPin duplicateClip(PlayerScripts& scripts, DisplayObject& source, std::string_view name, int32_t depth,
                         ScriptObject* initObject, int32_t codeVersion) {
     DisplayObject* parent = source.parent;
-    // Level roots have no sibling to become; movies loaded into clips are copied once
-    // loading exists.
+    // Level roots have no sibling to become.
+    // Later: movies loaded into clips (kind 97) are copied once loading into clips exists.
     if (!parent || !parent->parent || source.kind() != kindSprite || !source.thread) return ObjectPin();
     PlaceInfo info = scriptPlacement(source.character, name, depth, initObject, codeVersion);
     info.matrix = source.matrix;

@@ -74,7 +74,8 @@ ScriptValue getClipProperty(Player& player, ScriptObject* object, int index) {
         return ScriptValue::number(std::min(thread->stream->lastLoadedFrame + 1, thread->frameCount));
     }
     case kPropName: return makeString(engine, clip->name);
-    // Later: the slash path of the clip under the last dragged clip, once dragging exists.
+    // Later: the slash path of the clip under the dragged clip at its drop, once drags
+    // follow the mouse.
     case kPropDropTarget: return makeString(engine, "");
     case kPropUrl: {
         const MovieStream* movie = clip->character ? clip->character->owner : nullptr;

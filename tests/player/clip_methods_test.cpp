@@ -264,6 +264,11 @@ TEST_F(ClipMethods, MasksAndDragsAreKeptOnTheDisplayList) {
                                           run(call("placed", "startDrag", {"push true\n", num(1), num(2), num(3), num(4)})));
     doAction(movie, show(call("placed", "setMask", {"push null\n"})) + let("placed._visible", "push false\n"));
     movie.showFrame();
+    // The opcodes drag and drop as the methods do.
+    doAction(movie, "push 0, false, \"placed\" startDrag");
+    movie.showFrame();
+    doAction(movie, "endDrag");
+    movie.showFrame();
     EXPECT_EQ(start(movie), "true\nfalse");
     DisplayObject* placed = player.rootMovie().clip->firstChild;
     DisplayObject* mask = placed;
@@ -279,6 +284,11 @@ TEST_F(ClipMethods, MasksAndDragsAreKeptOnTheDisplayList) {
     EXPECT_EQ(tick(), "false");
     EXPECT_EQ(placed->scriptMask, nullptr);
     EXPECT_EQ(mask->maskedClip, nullptr);
+    EXPECT_EQ(drag.clip, nullptr);
+    tick();
+    EXPECT_EQ(drag.clip, placed);
+    EXPECT_FALSE(drag.constrained);
+    tick();
     EXPECT_EQ(drag.clip, nullptr);
 }
 
@@ -347,6 +357,54 @@ TEST_F(ClipMethods, BadInputChangesNothing) {
          "0"},
         {"a clip that is its own mask, a timeline's layer mask",
          show(call("placed", "setMask", {var("placed")})) + show(call("placed", "setMask", {var("layer")})), "false\nfalse"},
+    };
+    expectTraces(7, std::begin(cases), std::end(cases));
+}
+
+// Script that runs while a method converts its arguments, or while a clip is
+// constructed, may remove the clips the method works on: the method then does nothing
+// more, and a clip under construction cannot be removed.
+TEST_F(ClipMethods, ScriptsRunByAMethodMayRemoveItsClips) {
+    // evil converts to "x" or 5, removing _root.e on the way.
+    const std::string evil = lines({
+        "push \"evil\", 0 initObject setVariable",
+        "push \"evil\" getVariable push \"toString\"",
+        "defineFunction2 \"\" () registers=1 flags=suppressThis|suppressArguments|suppressSuper {",
+        "  push 0, \"_root.e\" getVariable push \"removeMovieClip\" callMethod pop push \"x\" return",
+        "}",
+        "setMember",
+        "push \"evil\" getVariable push \"valueOf\"",
+        "defineFunction2 \"\" () registers=1 flags=suppressThis|suppressArguments|suppressSuper {",
+        "  push 0, \"_root.e\" getVariable push \"removeMovieClip\" callMethod pop push 5 return",
+        "}",
+        "setMember",
+    });
+    // Constructors that remove the new clip's parent, or the new clip itself.
+    auto constructorRemoving = [](const std::string& clip) {
+        return lines({"push \"C\"",
+                      "defineFunction2 \"\" () registers=2 flags=preloadThis|suppressArguments|suppressSuper {",
+                      "  push 0 " + clip + " push \"removeMovieClip\" callMethod pop",
+                      "}",
+                      "setVariable"}) +
+               run(call("Object", "registerClass", {str("square"), var("C")}));
+    };
+    const std::string e = run(call("_root", "createEmptyMovieClip", {str("e"), num(1)}));
+    const std::string gone = show(var("e") + "typeOf\n");
+    const Case cases[] = {
+        {"a name", evil + e + show(call("e", "attachMovie", {str("square"), var("evil"), num(1)}) + "typeOf\n") + gone,
+         "undefined\nundefined"},
+        {"a coordinate", evil + e + run(call("e", "lineTo", {var("evil"), num(5)})) + gone, "undefined"},
+        {"a depth", evil + e + run(call("e", "swapDepths", {var("evil")})) + gone, "undefined"},
+        {"a point", evil + e + "push \"p\", \"x\"\n" + var("evil") + "push \"y\", 1, 2 initObject setVariable\n" +
+                        run(call("e", "localToGlobal", {var("p")})) + gone,
+         "undefined"},
+        {"the parent, by the constructor", constructorRemoving("push r:1, \"_parent\" getMember") + e +
+                                               show(call("e", "attachMovie", {str("square"), str("a"), num(1)}) + "typeOf\n") +
+                                               gone,
+         "undefined\nundefined"},
+        {"the clip itself, by its constructor", constructorRemoving("push r:1") + e +
+                                                    show(call("e", "attachMovie", {str("square"), str("a"), num(1)})),
+         "_level0.e.a"},
     };
     expectTraces(7, std::begin(cases), std::end(cases));
 }
