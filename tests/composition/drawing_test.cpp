@@ -108,18 +108,22 @@ TEST(Drawing, OutlinesAndCurves) {
     EXPECT_EQ(stage.at(59, 29), kWhite);
 }
 
-TEST(Drawing, GradientBoxesSpanTheirBox) {
+TEST(Drawing, GradientsInBothMatrixForms) {
     const std::string colors = "push 255, 16711680, 2 initArray\n";
     const std::string alphas = "push 100, 100, 2 initArray\n";
     const std::string ratios = "push 255, 0, 2 initArray\n";
     const std::string box = "push \"matrixType\", \"box\", \"x\", 0, \"y\", 0, \"w\", 100, \"h\", 100, \"r\", 0, 6 initObject\n";
-    // The same gradient turned a quarter: red at the top, blue at the bottom.
+    // The same square in elements; and the box turned a quarter: red at the top, blue at
+    // the bottom.
+    const std::string elements = "push \"a\", 100, \"b\", 0, \"d\", 0, \"e\", 100, \"g\", 50, \"h\", 50, 6 initObject\n";
     const std::string turned =
         "push \"matrixType\", \"box\", \"x\", 0, \"y\", 0, \"w\", 100, \"h\", 100, \"r\", 1.5707963267948966, 6 initObject\n";
-    Drawn stage({empty("d", 1) + run(call("d", "beginGradientFill", {str("linear"), colors, alphas, ratios, box})) +
-                 rectangle("d", 0, 0, 100, 50) +
-                 run(call("d", "beginGradientFill", {str("linear"), colors, alphas, ratios, turned})) +
-                 rectangle("d", 0, 50, 100, 100) + run(call("d", "endFill"))});
+    auto fill = [&](const std::string& matrix, double top, double bottom) {
+        return run(call("d", "beginGradientFill", {str("linear"), colors, alphas, ratios, matrix})) +
+               rectangle("d", 0, top, 100, bottom);
+    };
+    Drawn stage({empty("d", 1) + fill(box, 0, 30) + fill(elements, 30, 60) + fill(turned, 60, 100) +
+                 run(call("d", "endFill"))});
     // Colors interpolate across the ramp: within a few units of the exact mix.
     auto near = [](uint32_t pixel, int r, int g, int b) {
         auto channel = [pixel](int shift) { return static_cast<int>((pixel >> shift) & 0xFF); };
@@ -128,7 +132,8 @@ TEST(Drawing, GradientBoxesSpanTheirBox) {
     EXPECT_TRUE(near(stage.at(0, 20), 255, 0, 0));
     EXPECT_TRUE(near(stage.at(50, 20), 128, 0, 128));
     EXPECT_TRUE(near(stage.at(99, 20), 0, 0, 255));
-    EXPECT_TRUE(near(stage.at(50, 50), 128, 0, 128));
+    for (int32_t x : {0, 25, 50, 75, 99}) EXPECT_EQ(stage.at(x, 45), stage.at(x, 20)) << x;
+    EXPECT_TRUE(near(stage.at(50, 70), 77, 0, 178));
     EXPECT_TRUE(near(stage.at(50, 99), 0, 0, 255));
 }
 
