@@ -185,7 +185,10 @@ DisplayObject* placeObject(DisplayList& list, DisplayObject& parent, const Place
     if (!node->name.empty() && list.levels) list.levels->childNamesChanged();
     node->clipDepth = (info.flags & kPlaceHasClipDepth) ? info.clipDepth : 0;
     node->dirty = 1;
-    if (node->ratio == kScriptCreatedRatio) ++list.scriptMadeInstances;
+    if (node->ratio == kScriptCreatedRatio) {
+        node->scriptMade = 1;
+        ++list.scriptMadeInstances;
+    }
 
     switch (kind) {
     case kindButton: {
@@ -298,7 +301,7 @@ void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
     list.queues.forgetTarget(node);
     if (list.trackedButton == node) list.trackedButton = nullptr;
     if (list.drag.clip == node) list.drag = DragState{};
-    if (node->ratio == kScriptCreatedRatio) --list.scriptMadeInstances;
+    if (node->scriptMade) --list.scriptMadeInstances;
     unlinkScriptMasks(*node);
     engineDelete(node->drawing);
     node->drawing = nullptr;

@@ -44,7 +44,7 @@ public:
     int32_t backgroundPriority = 0;
     DisplayObject* trackedButton = nullptr;
     DragState drag;
-    int32_t scriptMadeInstances = 0;    // instances with the script-made ratio alive
+    int32_t scriptMadeInstances = 0;    // instances placed with the script-made ratio, alive
     bool parkedClips = false;           // some clip waits at a negative depth
     bool tearingDown = false;           // no unload events while set
     bool usesDeviceFonts = false;       // an edit text field without embedded outlines

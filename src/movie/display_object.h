@@ -114,6 +114,7 @@ struct DisplayObject {
 
     // Book-keeping of this display list.
     DisplayObject* searchHint = nullptr;  // a child below the depth of the last search
+    uint8_t scriptMade = 0;               // counted in the display list's script-made instances
     bool rebuilding = false;              // its timeline is rebuilding its children
     int32_t queuedItems = 0;              // action queue items aimed at it
 
