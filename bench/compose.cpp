@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/player_stage.h"
 #include "player/player.h"
 #include "player/composition/stage_view.h"
 #include "render/target_bitmap.h"
@@ -75,29 +76,12 @@ std::vector<uint8_t> movingScene(int instances, int moving) {
     return movie.build();
 }
 
-struct Stage {
-    Player player;
-    TargetBitmap bitmap;
-    std::unique_ptr<composition::StageView> view;
-
-    explicit Stage(const std::vector<uint8_t>& movie) {
-        MovieStream& root = player.rootMovie();
-        root.pushBytes(movie.data(), movie.size());
-        root.processArrived();
-        bitmap.create(kPixelFormat32, 550, 400);
-        view = std::make_unique<composition::StageView>(player.displayList);
-        view->quality.level = composition::kQualityHigh;
-        composition::bindTarget(*view, bitmap.target(), root.frameRect);
-        composition::drawDirty(*view);
-    }
-    ~Stage() { view.reset(); }
-};
 
 enum class Redraw { everything, wholeStage, changes };
 
 void compose(benchmark::State& state, Redraw redraw, int moving) {
     const int instances = static_cast<int>(state.range(0));
-    Stage stage(movingScene(instances, moving));
+    bench::PlayerStage stage(movingScene(instances, moving));
     for (auto _ : state) {
         state.PauseTiming();
         stage.player.frameStep();

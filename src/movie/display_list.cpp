@@ -8,6 +8,7 @@
 #include "movie/movie_stream.h"
 #include "movie/levels.h"
 #include "movie/timeline_thread.h"
+#include "render/drawn_shape.h"
 
 namespace vexa {
 
@@ -23,11 +24,13 @@ int32_t ownerVersion(const DisplayObject& node) {
     return node.character && node.character->owner ? node.character->owner->version : 0;
 }
 
-// Refuses a sprite inside itself (at any depth of nesting) and nesting past the limit.
-bool mayNestSprite(const DisplayObject& parent, const CharacterDef* sprite) {
+// Refuses a timeline's sprite inside itself (at any depth of nesting) and nesting past the
+// limit. Scripts may place a sprite inside itself: their clips do not place themselves
+// again as they are made.
+bool mayNestSprite(const DisplayObject& parent, const CharacterDef* sprite, bool byScript) {
     int32_t depth = 0;
     for (const DisplayObject* at = &parent; at; at = at->parent) {
-        if (at->character == sprite || ++depth > kDeepestClipNesting) return false;
+        if ((at->character == sprite && !byScript) || ++depth > kDeepestClipNesting) return false;
     }
     return true;
 }
@@ -76,7 +79,25 @@ void createSpriteThread(DisplayList& list, DisplayObject& node, const PlaceInfo&
         raiseClipEvent(list, node, kClipEventLoad);
         thread->loadFired = true;
     }
-    // An init object from a script attach is copied into the clip by the script side.
+    // The init object of a script attach is taken into the clip by the script that
+    // placed it.
+}
+
+// Undoes the script mask links of the node (as mask and as masked); the other clip is
+// redrawn.
+void unlinkScriptMasks(DisplayObject& node) {
+    if (DisplayObject* mask = node.scriptMask) {
+        mask->maskedClip = nullptr;
+        mask->dirty = 1;
+        node.scriptMask = nullptr;
+        node.dirty = 1;
+    }
+    if (DisplayObject* masked = node.maskedClip) {
+        masked->scriptMask = nullptr;
+        masked->dirty = 1;
+        node.maskedClip = nullptr;
+        node.dirty = 1;
+    }
 }
 
 }  // namespace
@@ -141,7 +162,7 @@ DisplayObject* placeObject(DisplayList& list, DisplayObject& parent, const Place
         return nullptr;
     }
     uint8_t kind = info.character->kind;
-    if (isSpriteKind(kind) && !mayNestSprite(parent, info.character)) return nullptr;
+    if (isSpriteKind(kind) && !mayNestSprite(parent, info.character, info.ratio == kScriptCreatedRatio)) return nullptr;
 
     auto* node = engineNew<DisplayObject>();
     if (!node) return nullptr;
@@ -164,6 +185,10 @@ DisplayObject* placeObject(DisplayList& list, DisplayObject& parent, const Place
     if (!node->name.empty() && list.levels) list.levels->childNamesChanged();
     node->clipDepth = (info.flags & kPlaceHasClipDepth) ? info.clipDepth : 0;
     node->dirty = 1;
+    if (node->ratio == kScriptCreatedRatio) {
+        node->scriptMade = 1;
+        ++list.scriptMadeInstances;
+    }
 
     switch (kind) {
     case kindButton: {
@@ -275,6 +300,11 @@ void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
     if (!node->name.empty() && list.levels) list.levels->childNamesChanged();
     list.queues.forgetTarget(node);
     if (list.trackedButton == node) list.trackedButton = nullptr;
+    if (list.drag.clip == node) list.drag = DragState{};
+    if (node->scriptMade) --list.scriptMadeInstances;
+    unlinkScriptMasks(*node);
+    engineDelete(node->drawing);
+    node->drawing = nullptr;
     if (TimelineThread* thread = node->thread) {
         if (thread->isMainTimeline()) {
             // A level's root instance: the movie stays with its level.
@@ -329,6 +359,18 @@ void swapDepths(DisplayObject& parent, DisplayObject* node, int32_t fromDepth, i
     linkChildAfter(parent, previous, node);
 }
 
+bool linkScriptMask(DisplayObject& masked, DisplayObject* mask) {
+    if (mask && (mask == &masked || mask->clipDepth != 0)) return false;
+    unlinkScriptMasks(masked);
+    masked.dirty = 1;
+    if (!mask) return false;
+    unlinkScriptMasks(*mask);
+    masked.scriptMask = mask;
+    mask->maskedClip = &masked;
+    mask->dirty = 1;
+    return true;
+}
+
 DisplayObject* findAtDepth(DisplayObject& parent, int32_t depth) {
     DisplayObject* at = seekDepth(parent, depth, nullptr);
     return at && at->depth == depth ? at : nullptr;
@@ -339,9 +381,12 @@ void constructInstance(DisplayList& list, DisplayObject& node, bool withChildren
         node.constructed = 1;
         uint8_t kind = node.kind();
         if (ownerVersion(node) >= 6 && node.thread) {
-            if (isSpriteKind(kind)) {
+            const bool madeByRunningScript =
+                node.ratio == kScriptCreatedRatio && list.levels && list.levels->scriptsRunning();
+            if (isSpriteKind(kind) && !madeByRunningScript) {
                 // The interpreter runs the registered class constructor later in the
-                // frame (at once for a script-made clip while a script runs).
+                // frame; a clip made by a running script is constructed by that script's
+                // native once the clip has been placed.
                 WorkItem item;
                 item.movie = node.character->owner;
                 item.target = &node;

@@ -14,6 +14,19 @@ namespace vexa {
 
 class Levels;
 
+// A clip dragged by startDrag: it follows the mouse, its centre on the pointer when
+// locked, its position held within the constraint (twips, parent coordinates) when
+// constrained.
+struct DragState {
+    DisplayObject* clip = nullptr;
+    bool lockCenter = false;
+    bool constrained = false;
+    Rect constraint;
+};
+
+// Instances placed by scripts at once at most; more are refused as when memory runs out.
+constexpr int32_t kMostScriptMadeInstances = 1 << 17;
+
 // The reset background: drawn white.
 constexpr PackedRGBA kResetBackground = 0xFFFFFFFF;
 
@@ -30,6 +43,8 @@ public:
     PackedRGBA backgroundColor = kResetBackground;
     int32_t backgroundPriority = 0;
     DisplayObject* trackedButton = nullptr;
+    DragState drag;
+    int32_t scriptMadeInstances = 0;    // instances placed with the script-made ratio, alive
     bool parkedClips = false;           // some clip waits at a negative depth
     bool tearingDown = false;           // no unload events while set
     bool usesDeviceFonts = false;       // an edit text field without embedded outlines
@@ -64,6 +79,10 @@ bool removeAtDepth(DisplayList& list, DisplayObject& parent, int32_t depth);
 void removeObject(DisplayList& list, DisplayObject* node, bool teardown = false);
 void purgeParked(DisplayList& list);
 void swapDepths(DisplayObject& parent, DisplayObject* node, int32_t fromDepth, int32_t toDepth);
+// Shows masked through mask (null: through nothing any more), undoing the earlier links
+// of both; both are redrawn. A layer mask placed by a timeline (clip depth) masks its
+// layer only: false, and no new link, for it or for the clip itself.
+bool linkScriptMask(DisplayObject& masked, DisplayObject* mask);
 // The first child with exactly that depth.
 DisplayObject* findAtDepth(DisplayObject& parent, int32_t depth);
 

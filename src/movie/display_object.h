@@ -14,6 +14,7 @@ class DisplayList;
 struct TimelineThread;
 struct ScriptObject;
 struct InstanceRenderCache;
+struct DrawnShape;
 
 // PlaceInfo flags: the tagPlace2 flag byte, and the script duplication bit.
 constexpr uint16_t kPlaceMove = 0x01;
@@ -104,9 +105,16 @@ struct DisplayObject {
     std::string slashPath;                // target paths, made on first use; empty: not made
     std::string dotPath;
     int8_t focusRect = -1;                // the clip's own _focusrect: -1 none, else 0 or 1
+    uint8_t lockRoot = 0;                 // _lockroot: _root below this clip names it
+    DrawnShape* drawing = nullptr;        // what the drawing methods drew into the clip, owned
+    // setMask: the clip whose shape this one is shown through, and the clip this one is
+    // the mask of (a clip in use as a mask is not drawn itself).
+    DisplayObject* scriptMask = nullptr;
+    DisplayObject* maskedClip = nullptr;
 
     // Book-keeping of this display list.
     DisplayObject* searchHint = nullptr;  // a child below the depth of the last search
+    uint8_t scriptMade = 0;               // counted in the display list's script-made instances
     bool rebuilding = false;              // its timeline is rebuilding its children
     int32_t queuedItems = 0;              // action queue items aimed at it
 

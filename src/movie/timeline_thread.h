@@ -52,6 +52,9 @@ struct TimelineThread {
     DisplayObject* clip = nullptr;    // whose children this timeline places
     void* streamSound = nullptr;      // the streaming sound, once sound playback exists
     ScriptObject* scriptObject = nullptr;  // the clip's script object, once scripts exist
+    // The init object of a script attach, held by the script side until the clip is
+    // constructed (movies of version 7 and later take its properties then).
+    ScriptObject* initObject = nullptr;
 
     // The placement's clip-action records, kept raw for the interpreter.
     const uint8_t* clipActions = nullptr;

@@ -57,11 +57,14 @@ void recomposeMatrix(DisplayObject& clip) {
     const Fixed rk = wrapAdd(r, wrapSub(t.yAxisAngle, t.xAxisAngle));
     const Fixed sx = toFixedSaturated(t.xScale / 100.0 * 65536.0);
     const Fixed sy = toFixedSaturated(t.yScale / 100.0 * 65536.0);
-    Matrix& m = clip.matrix;
-    m.a = fixedMul(fixedCos(r), sx);
-    m.b = fixedMul(fixedSin(r), sx);
-    m.c = fixedMul(wrapNeg(fixedSin(rk)), sy);
-    m.d = fixedMul(fixedCos(rk), sy);
+    setScaleAndRotation(clip.matrix, sx, sy, r, rk);
+}
+
+void setScaleAndRotation(Matrix& m, Fixed xScale, Fixed yScale, Fixed xAngle, Fixed yAngle) {
+    m.a = fixedMul(fixedCos(xAngle), xScale);
+    m.b = fixedMul(fixedSin(xAngle), xScale);
+    m.c = fixedMul(wrapNeg(fixedSin(yAngle)), yScale);
+    m.d = fixedMul(fixedCos(yAngle), yScale);
 }
 
 double reducedRotation(double degrees) {
@@ -102,6 +105,8 @@ void setLegacyRotation(Matrix& m, double degrees) {
 }
 
 Rect boundsInParent(const DisplayObject& clip) { return contentBounds(clip, clip.matrix); }
+
+Rect boundsUnder(const DisplayObject& clip, const Matrix& matrix) { return contentBounds(clip, matrix); }
 
 double sizeInParent(const DisplayObject& clip, bool height) { return extent(boundsInParent(clip), height); }
 

@@ -15,6 +15,9 @@ namespace vexa {
 ScriptTransform& scriptTransformOf(DisplayObject& clip);
 // The matrix from the cached scale and rotation; the translation and axis angles stay.
 void recomposeMatrix(DisplayObject& clip);
+// The matrix's four terms from two scales (16.16) and the angles of its two axes (16.16
+// degrees); the translation stays.
+void setScaleAndRotation(Matrix& m, Fixed xScale, Fixed yScale, Fixed xAngle, Fixed yAngle);
 // Degrees reduced into (-180, 180].
 double reducedRotation(double degrees);
 
@@ -28,6 +31,8 @@ void setLegacyRotation(Matrix& m, double degrees);
 
 // The bounds of the clip and everything below it in its parent's coordinates (twips).
 Rect boundsInParent(const DisplayObject& clip);
+// The same bounds under any matrix from the clip's own coordinates.
+Rect boundsUnder(const DisplayObject& clip, const Matrix& matrix);
 // Its width (or height) in twips; 0 for empty bounds.
 double sizeInParent(const DisplayObject& clip, bool height);
 // Sets the clip's width (or height) in twips through its scale, the other axis keeping

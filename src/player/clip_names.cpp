@@ -26,7 +26,7 @@ bool ClipNames::intern(AtomTable& table) {
     name(root, "_root");
     name(parent, "_parent");
     name(global, "_global");
-    name(lockRoot, "_lockroot");
+    name(movieClip, "MovieClip");
     return ok;
 }
 

@@ -37,7 +37,7 @@ struct ClipNames {
     AtomRef root;      // "_root"
     AtomRef parent;    // "_parent"
     AtomRef global;    // "_global"
-    AtomRef lockRoot;  // "_lockroot"
+    AtomRef movieClip; // "MovieClip", the global class whose prototype clips take
 
     // Marks the property names' atoms with their numbers. False when memory ran out (the
     // names missing then match nothing).

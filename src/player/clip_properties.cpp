@@ -6,6 +6,7 @@
 #include "movie/display_object.h"
 #include "movie/movie_stream.h"
 #include "movie/timeline_thread.h"
+#include "player/clip_drag.h"
 #include "player/clip_geometry.h"
 #include "player/clip_names.h"
 #include "player/composition/quality.h"
@@ -73,7 +74,8 @@ ScriptValue getClipProperty(Player& player, ScriptObject* object, int index) {
         return ScriptValue::number(std::min(thread->stream->lastLoadedFrame + 1, thread->frameCount));
     }
     case kPropName: return makeString(engine, clip->name);
-    // Later: the slash path of the clip under the last dragged clip, once dragging exists.
+    // Later: the slash path of the clip under the dragged clip at its drop, once drags
+    // follow the mouse.
     case kPropDropTarget: return makeString(engine, "");
     case kPropUrl: {
         const MovieStream* movie = clip->character ? clip->character->owner : nullptr;
@@ -150,8 +152,10 @@ void setClipProperty(Player& player, ScriptObject* object, int index, const Scri
         return;
     }
     case kPropVisible:
-        // Later: hiding the clip that is dragged or has the focus ends the drag or the focus.
+        // Hiding the dragged clip ends the drag.
+        // Later: hiding the clip that has the focus removes the focus.
         clip->visible = number != 0;
+        if (!clip->visible && player.displayList.drag.clip == clip) stopDrag(player);
         changedByScript(*clip);
         return;
     case kPropWidth:

@@ -10,6 +10,7 @@
 #include "player/player_scripts.h"
 #include "player/target_paths.h"
 #include "script/interpreter/core_objects.h"
+#include "script/objects/object_members.h"
 
 namespace vexa {
 namespace {
@@ -101,8 +102,27 @@ bool PlayerClips::setClipMember(ScriptEngine& engine, ScriptObject* clipObject, 
 bool PlayerClips::setAnyClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
                                    const ScriptValue& value) {
     const int index = player_.scripts().clipNames().propertyIndex(name, engine.running.isCurrentMovieV7);
-    if (index < 0) return false;
+    if (index < 0) {
+        // An assignment meets the prototype's setters (tabIndex, _lockroot) as a lookup
+        // meets its members.
+        if (!namesEqual(name, engine.names.proto, false) && !nextPrototype(engine, clipObject)) {
+            attachClipPrototype(engine, clipObject);
+        }
+        return false;
+    }
     setClipProperty(player_, clipObject, index, value);
+    return true;
+}
+
+bool PlayerClips::attachClipPrototype(ScriptEngine& engine, ScriptObject* clipObject) {
+    const ClipNames& names = player_.scripts().clipNames();
+    ScriptObject* global = engine.core.global;
+    if (!global || !names.movieClip) return false;
+    ScriptValue constructor = getMember(engine, global, names.movieClip, false);
+    ScriptObject* movieClip = constructor.isObject() ? constructor.asObject() : nullptr;
+    ScriptValue prototype = movieClip ? getMember(engine, movieClip, engine.names.prototype, false) : ScriptValue();
+    if (!prototype.isObject() || prototype.asObject() == clipObject) return false;
+    setMember(engine, clipObject, engine.names.proto, prototype, kPropertyNotEnumerated);
     return true;
 }
 

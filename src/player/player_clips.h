@@ -26,8 +26,10 @@ public:
     bool setClipMember(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name,
                        const ScriptValue& value) override;
 
-    // Later: the MovieClip prototype and text fields bound to variables answer here; until
-    // they exist the interface's defaults hold.
+    // A clip's object takes the prototype of the global MovieClip class when it has none.
+    bool attachClipPrototype(ScriptEngine& engine, ScriptObject* clipObject) override;
+
+    // Later: text fields bound to variables answer variableChanged once they exist.
 
 private:
     // Past the common case of the two above.

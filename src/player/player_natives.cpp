@@ -1,5 +1,6 @@
 #include "player/player_natives.h"
 
+#include "player/clip_natives.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "script/builtins/native_classes.h"
@@ -32,6 +33,8 @@ void intervalClass(NativeCall& call) {
 void registerPlayerNatives(ScriptEngine& engine) {
     registerNativeClass(engine, kUpdateAfterEventClass, updateAfterEventClass);
     registerNativeClass(engine, kIntervalClass, intervalClass);
+    registerNativeClass(engine, kMovieClipClass, movieClipClass);
+    registerNativeClass(engine, kDrawingClass, drawingClass);
 }
 
 }  // namespace vexa

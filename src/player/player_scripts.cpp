@@ -4,6 +4,7 @@
 #include "movie/display_object.h"
 #include "movie/movie_stream.h"
 #include "movie/work_queues.h"
+#include "player/clip_construction.h"
 #include "player/player.h"
 #include "player/player_library.h"
 #include "script/interpreter/core_objects.h"
@@ -96,7 +97,13 @@ WorkItem* takeFirst(WorkQueue& queue) {
 }  // namespace
 
 PlayerScripts::PlayerScripts(Player& player)
-    : clips(player), interpreter(engine), player_(player), targets_(player), timeline_(*this), loads_(player) {
+    : clips(player),
+      interpreter(engine),
+      player_(player),
+      targets_(player),
+      timeline_(*this),
+      loads_(player),
+      drag_(player) {
     clipNames_.intern(engine.atoms);
     engine.clips = &clips;
     engine.player = &player;
@@ -106,6 +113,7 @@ PlayerScripts::PlayerScripts(Player& player)
     interpreter.bridges.timeline = &timeline_;
     interpreter.bridges.loading = &loads_;
     interpreter.bridges.targets = &targets_;
+    interpreter.bridges.input = &drag_;
 }
 
 PlayerScripts::~PlayerScripts() {
@@ -191,6 +199,10 @@ void PlayerScripts::setPlayerVersion(MovieStream& level) {
 }
 
 void PlayerScripts::forgetClipObject(TimelineThread& thread) {
+    if (ScriptObject* init = thread.initObject) {
+        thread.initObject = nullptr;
+        releaseInternal(init);
+    }
     ScriptObject* object = thread.scriptObject;
     if (!object) return;
     thread.scriptObject = nullptr;
@@ -268,7 +280,16 @@ bool PlayerScripts::take(ActionItem& out) {
         // Initialisation before construction before the main queue; the items an event
         // stands for sit at the head of the main queue.
         WorkItem* item = takeFirst(queues[QueueKind::Init]);
-        if (!item) item = takeFirst(queues[QueueKind::Construct]);
+        if (!item) {
+            if (WorkItem* construct = takeFirst(queues[QueueKind::Construct])) {
+                // The registered class of a new clip is constructed here, between blocks.
+                DisplayObject* clip = construct->target;
+                freeWorkItem(construct);
+                if (clip) constructClip(*this, *clip);
+                if (engine.abort) return false;
+                continue;
+            }
+        }
         if (!item && !expanded_.empty()) {
             out = expanded_.front();
             expanded_.pop_front();
@@ -279,7 +300,6 @@ bool PlayerScripts::take(ActionItem& out) {
         bool ready = false;
         if (item->event != kPlainCode) expandEvent(*item);
         else ready = codeItem(*item, out);
-        // Construction items wait for registered classes; until then they do nothing.
         freeWorkItem(item);
         if (ready) return true;
     }

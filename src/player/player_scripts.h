@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "player/clip_drag.h"
 #include "player/clip_names.h"
 #include "player/intervals.h"
 #include "player/load_requests.h"
@@ -101,6 +102,7 @@ private:
     PlayerTargets targets_;
     TimelineControl timeline_;
     LoadRequests loads_;
+    ClipDrag drag_;
     std::unordered_map<const MovieStream*, MovieRecord> movies_;
     // The items an event item stands for, run before the rest of the main queue.
     std::deque<ActionItem> expanded_;

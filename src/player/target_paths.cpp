@@ -25,13 +25,6 @@ int32_t movieVersion(const DisplayObject& node) {
     return node.character && node.character->owner ? node.character->owner->version : 0;
 }
 
-// The clip's own _lockroot property is set.
-bool locksRoot(ScriptEngine& engine, const ClipNames& names, const DisplayObject& clip) {
-    ScriptObject* object = clip.thread ? clip.thread->scriptObject : nullptr;
-    PropertySlot* slot = object && names.lockRoot ? findOwnSlot(engine, object, names.lockRoot) : nullptr;
-    return slot && toBoolean(engine, slot->value);
-}
-
 // The next segment of a path from at: ".." whole, else up to the next separator ("/"
 // always; ":" unless it is part of names or followed by "/"; "." while dots are on).
 std::string_view nextSegment(std::string_view path, size_t at, size_t& end, bool dots, uint32_t flags) {
@@ -156,12 +149,10 @@ DisplayObject* levelRootOf(DisplayObject* clip) {
 }
 
 DisplayObject* scriptRootOf(Player& player, DisplayObject* clip) {
-    ScriptEngine& engine = player.scripts().engine;
-    const ClipNames& names = player.scripts().clipNames();
     while (clip && clip->parent && !isLevelRoot(*clip)) {
         DisplayObject* parent = clip->parent;
         const bool bothOlder = movieVersion(*clip) < 7 && movieVersion(*parent) < 7;
-        if (!bothOlder && locksRoot(engine, names, *clip)) break;
+        if (!bothOlder && clip->lockRoot) break;
         clip = parent;
     }
     return clip;

@@ -8,6 +8,7 @@
 #include "movie/tag_codes.h"
 #include "movie/timeline_thread.h"
 #include "script/objects/script_object.h"
+#include "player/clip_creation.h"
 #include "player/player_scripts.h"
 #include "player/target_paths.h"
 #include "script/values/conversions.h"
@@ -134,6 +135,17 @@ bool TimelineControl::frameActions(ScriptEngine&, ScriptObject* clip, std::strin
     }
     runOn = clip;
     return !out.empty();
+}
+
+void TimelineControl::cloneSprite(ScriptEngine& engine, ScriptObject* source, std::string_view name, int32_t depth) {
+    const int32_t version = engine.running.codeVersion;
+    if (source && source->clip && source->clip->isClip() && scriptMayPlaceAt(depth, version)) {
+        duplicateClip(scripts_, *source->clip, name, depth, nullptr, version);
+    }
+}
+
+void TimelineControl::removeSprite(ScriptEngine&, ScriptObject* clip) {
+    if (clip && clip->clip && clip->clip->isClip()) removeScriptClip(*clip->clip);
 }
 
 }  // namespace vexa

@@ -1,6 +1,7 @@
 // Timeline opcodes on clips: the interpreter's timeline bridge over the clip's
 // TimelineThread (play, stop, frame steps, gotos by number and label, frame arrival,
-// and the frame action blocks that opCall runs).
+// the frame action blocks that opCall runs, and the clips that opCloneSprite and
+// opRemoveSprite duplicate and remove).
 #pragma once
 
 #include "script/interpreter/script_bridges.h"
@@ -29,6 +30,10 @@ public:
     bool isFrameLoaded(ScriptEngine& engine, ScriptObject* clip, const ScriptValue& frame) override;
     bool frameActions(ScriptEngine& engine, ScriptObject* clip, std::string_view frame, std::vector<ActionBlock>& out,
                       ScriptObject*& runOn) override;
+    // opCloneSprite and opRemoveSprite: duplicateMovieClip at a display-list depth, and
+    // removeMovieClip.
+    void cloneSprite(ScriptEngine& engine, ScriptObject* source, std::string_view name, int32_t depth) override;
+    void removeSprite(ScriptEngine& engine, ScriptObject* clip) override;
 
 private:
     PlayerScripts& scripts_;

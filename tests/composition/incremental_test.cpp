@@ -9,6 +9,7 @@
 
 #include "composition/stage_fixture.h"
 #include "render/geometry.h"
+#include "support/action_blocks.h"
 
 namespace vexa::test {
 namespace {
@@ -144,6 +145,49 @@ std::vector<uint8_t> morphAndGradient() {
     return movie.build();
 }
 
+// Scripts drawing into a clip while it moves, a clip shown through a mask set by script
+// while both move, the link undone, the clip removed and attached again.
+std::vector<uint8_t> drawingAndScriptMasks() {
+    auto box = [](const std::string& clip, int x0, int y0, int x1, int y1) {
+        return run(call(clip, "moveTo", {num(x0), num(y0)})) + run(call(clip, "lineTo", {num(x1), num(y0)})) +
+               run(call(clip, "lineTo", {num(x1), num(y1)})) + run(call(clip, "lineTo", {num(x0), num(y1)})) +
+               run(call(clip, "endFill"));
+    };
+    const std::string attach = run(call("_root", "attachMovie", {str("shapes"), str("s"), num(2)})) +
+                               let("s._x", num(40)) + let("s._y", num(30));
+    const std::string frames[] = {
+        run(call("_root", "createEmptyMovieClip", {str("d"), num(1)})) +
+            run(call("d", "lineStyle", {num(3), num(0x204080)})) + run(call("d", "beginFill", {num(0xFF8000)})) +
+            box("d", 10, 10, 60, 40) + attach + run(call("_root", "createEmptyMovieClip", {str("m"), num(3)})) +
+            run(call("m", "beginFill", {num(0)})) + box("m", 30, 20, 90, 70) + run(call("s", "setMask", {var("m")})),
+        let("d._x", num(17)) + run(call("d", "curveTo", {num(80), num(100), num(20), num(90)})) + let("m._x", num(-12)),
+        let("s._y", num(48)) + run(call("d", "clear")) + run(call("d", "beginFill", {num(0x00A040), num(60)})) +
+            box("d", 0, 50, 70, 110),
+        run(call("s", "setMask", {"push null\n"})) + let("m._y", num(25)),
+        run(call("s", "removeMovieClip")) + run(call("d", "lineStyle", {num(1), num(0)})) +
+            run(call("d", "lineTo", {num(150), num(5)})),
+        attach + run(call("s", "setMask", {var("d")})),
+        let("d._x", num(-5)) + let("s._x", num(70)),
+    };
+    MovieBuilder movie(6);
+    movie.frameSize(160, 120).backgroundColor(255, 255, 255);
+    defineRect(movie, 1, Rect{0, 1200, 0, 900}, packRGBA(0, 120, 255), kOutline);
+    defineDisc(movie, 2, 400, packRGBA(200, 0, 120), kOutline);
+    TagList shapes;
+    place2(shapes, {.depth = 1, .id = 1});
+    place2(shapes, {.depth = 2, .id = 2, .matrix = at(1200, 900)});
+    shapes.showFrame();
+    movie.sprite(3, shapes);
+    exportAssets(movie, {{3, "shapes"}});
+    for (const std::string& script : frames) {
+        doAction(movie, script);
+        movie.showFrame();
+    }
+    doAction(movie, "stop");
+    movie.showFrame();
+    return movie.build();
+}
+
 struct Scene {
     const char* name;
     std::function<std::vector<uint8_t>()> build;
@@ -154,6 +198,7 @@ const Scene kScenes[] = {
     {"moving clips", movingClips},
     {"moving masks", movingMasks},
     {"morph and gradient", morphAndGradient},
+    {"drawing and script masks", drawingAndScriptMasks},
 };
 
 void expectIncrementalMatchesFull(const Scene& scene, int32_t level, int32_t ticks) {

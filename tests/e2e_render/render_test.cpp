@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/action_blocks.h"
 #include "support/movie_builder.h"
 #include "support/record_writer.h"
 #include "support/shape_writer.h"
@@ -293,6 +294,53 @@ TEST(VexaRunPictures, AnUnwritablePictureIsReported) {
     CommandResult dir = runVexa({"run", movie.path, "--png-dir", movie.path});
     EXPECT_EQ(dir.status, 2);
     EXPECT_NE(dir.err.find("cannot make the directory"), std::string::npos) << dir.err;
+}
+
+// A script attaches an exported red square, duplicates it and draws a blue rectangle
+// with a green outline into an empty clip: `vexa run` traces what the methods answer and
+// the picture has each at its pixels.
+TEST(VexaRunPictures, ScriptsAttachDuplicateAndDrawClips) {
+    using test::call;
+    using test::num;
+    using test::run;
+    using test::show;
+    using test::str;
+    using test::var;
+    MovieBuilder movie(6);
+    movie.frameSize(100, 60).backgroundColor(255, 255, 255);
+    defineSquare(movie, 1, packRGBA(255, 0, 0));
+    TagList red;
+    place2(red, {.depth = 1, .id = 1});
+    red.showFrame();
+    movie.sprite(2, red);
+    test::exportAssets(movie, {{2, "red"}});
+    const std::string script =
+        show(call("_root", "attachMovie", {str("red"), str("a"), num(1)})) + test::let("a._x", num(60)) +
+        test::let("a._y", num(20)) + show(call("a", "duplicateMovieClip", {str("b"), num(2)})) +
+        test::let("b._x", num(80)) + show(call("_root", "createEmptyMovieClip", {str("d"), num(3)})) +
+        run(call("d", "lineStyle", {num(2), num(0x00FF00)})) + run(call("d", "beginFill", {num(0x0000FF)})) +
+        run(call("d", "moveTo", {num(10), num(10)})) + run(call("d", "lineTo", {num(40), num(10)})) +
+        run(call("d", "lineTo", {num(40), num(50)})) + run(call("d", "lineTo", {num(10), num(50)})) +
+        run(call("d", "endFill")) + show(var("d._width")) +
+        show(call("b", "hitTest", {num(85), num(25), "push true\n"})) + show(call("a", "getDepth"));
+    test::doAction(movie, script);
+    movie.showFrame();
+    MovieFile file(movie.build());
+    std::string png = file.dir.file("stage.png");
+    CommandResult result = runVexa({"run", file.path, "--png", png});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "_level0.a\n_level0.b\n_level0.d\n32\ntrue\n1\n");
+    Picture picture;
+    ASSERT_TRUE(picture.read(png));
+    EXPECT_EQ(picture.at(70, 30), 0xFF0000u);  // a
+    EXPECT_EQ(picture.at(99, 39), 0xFF0000u);  // b
+    EXPECT_EQ(picture.at(79, 30), 0xFF0000u);
+    EXPECT_EQ(picture.at(25, 30), 0x0000FFu);  // the fill inside its outline
+    EXPECT_EQ(picture.at(25, 9), 0x00FF00u);   // the 2 pixel outline over the fill's edge
+    EXPECT_EQ(picture.at(25, 10), 0x00FF00u);
+    EXPECT_EQ(picture.at(25, 11), 0x0000FFu);
+    EXPECT_EQ(picture.at(25, 55), 0xFFFFFFu);
+    EXPECT_EQ(picture.at(55, 30), 0xFFFFFFu);
 }
 
 }  // namespace

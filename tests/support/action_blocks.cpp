@@ -75,4 +75,28 @@ TagList& initAction(TagList& tags, uint16_t spriteId, std::string_view text) {
     return tags.tag(kTagInitActionCode, initActionBody(spriteId, text));
 }
 
+std::string num(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return "push " + text + "\n";
+}
+
+std::string str(const std::string& text) { return "push \"" + text + "\"\n"; }
+
+std::string var(const std::string& name) { return "push \"" + name + "\" getVariable\n"; }
+
+std::string call(const std::string& object, const std::string& method, std::vector<std::string> arguments) {
+    std::string text;
+    for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) text += *it;
+    return text + "push " + std::to_string(arguments.size()) + ", \"" + object + "\" getVariable push \"" + method +
+           "\" callMethod\n";
+}
+
+std::string let(const std::string& name, const std::string& value) { return str(name) + value + "setVariable\n"; }
+
+std::string show(const std::string& value) { return value + "trace\n"; }
+
+std::string run(const std::string& value) { return value + "pop\n"; }
+
 }  // namespace vexa::test

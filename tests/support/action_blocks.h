@@ -38,6 +38,18 @@ std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::stri
 std::string newObjectText(std::string_view name, const std::vector<std::string>& args);
 std::string methodCallText(std::string_view objectText, std::string_view name, const std::vector<std::string>& args);
 
+// Assembler text for tests that call methods, each piece code that pushes one value:
+// a number or text item, a variable (a path such as "a.b" too), and object.method (...)
+// as compilers emit it, the first argument first.
+std::string num(double value);
+std::string str(const std::string& text);
+std::string var(const std::string& name);
+std::string call(const std::string& object, const std::string& method, std::vector<std::string> arguments = {});
+// name = value; trace (value); value as a statement (its result dropped).
+std::string let(const std::string& name, const std::string& value);
+std::string show(const std::string& value);
+std::string run(const std::string& value);
+
 // Appends the tags to a movie's or a sprite's tag list.
 TagList& doAction(TagList& tags, std::string_view text);
 TagList& initAction(TagList& tags, uint16_t spriteId, std::string_view text);

@@ -36,25 +36,6 @@ void writeRect(BitWriter& out, const Rect& rect, int bits) {
     out.flushBits();
 }
 
-void writeMatrix(BitWriter& out, const Matrix& m) {
-    out.flushBits();
-    bool hasScale = m.a != kFixedOne || m.d != kFixedOne;
-    out.ub(hasScale, 1);
-    if (hasScale) {
-        int bits = signedBitsFor({m.a, m.d});
-        out.ub(static_cast<uint32_t>(bits), 5).fb(m.a, bits).fb(m.d, bits);
-    }
-    bool hasRotate = m.b != 0 || m.c != 0;
-    out.ub(hasRotate, 1);
-    if (hasRotate) {
-        int bits = signedBitsFor({m.b, m.c});
-        out.ub(static_cast<uint32_t>(bits), 5).fb(m.b, bits).fb(m.c, bits);
-    }
-    int bits = signedBitsFor({m.tx, m.ty});
-    out.ub(static_cast<uint32_t>(bits), 5).sb(m.tx, bits).sb(m.ty, bits);
-    out.flushBits();
-}
-
 void writeCxform(BitWriter& out, const ColorTransform& transform) { writeTransform(out, transform, false); }
 
 void writeCxformWithAlpha(BitWriter& out, const ColorTransform& transform) { writeTransform(out, transform, true); }

@@ -14,7 +14,7 @@ namespace vexa::test {
 // bits < 0: the smallest width that holds all four fields.
 void writeRect(BitWriter& out, const Rect& rect, int bits = -1);
 // Scale and rotate parts are written only when they differ from the identity.
-void writeMatrix(BitWriter& out, const Matrix& matrix);
+using vexa::writeMatrix;
 // Multiply and add terms are written when their flag is set or a term differs from its default.
 void writeCxform(BitWriter& out, const ColorTransform& transform);
 void writeCxformWithAlpha(BitWriter& out, const ColorTransform& transform);

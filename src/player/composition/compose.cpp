@@ -77,7 +77,7 @@ public:
             const bool inLayer = !layers.empty();
             Paint* clip = inLayer ? layers.back().mask : clipRef;
             if (child->clipDepth != 0) {
-                Paint* mask = inLayer && !clip ? nullptr : addMask(*child, matrix, clip);
+                Paint* mask = inLayer && !clip ? nullptr : addMask(*child, childMatrix(*child, matrix), clip);
                 layers.push_back(Layer{child->clipDepth, mask});
             } else if (!inLayer || clip) {
                 drawInstance(*child, matrix, cx, clip);
@@ -87,9 +87,13 @@ public:
 
 private:
     void drawInstance(DisplayObject& node, const Matrix& parentMatrix, const ColorTransform& parentCx, Paint* clipRef) {
-        // Script-assigned masks hook in here: an instance in use as another's mask is
-        // skipped, and an instance with one is drawn inside a layer built from it.
-        if (!node.visible || !rectOverlaps(node.bounds, clip_)) return;
+        // A clip in use as another's mask (setMask) is not drawn itself; a clip with one
+        // is drawn inside a layer built from it.
+        if (node.maskedClip || !node.visible || !rectOverlaps(node.bounds, clip_)) return;
+        if (node.scriptMask) {
+            clipRef = addMask(*node.scriptMask, fullMatrix(view_, *node.scriptMask), clipRef);
+            if (!clipRef) return;
+        }
         Matrix matrix = childMatrix(node, parentMatrix);
         ColorTransform cx = parentCx;
         cxformConcat(cx, node.colorTransform);
@@ -99,11 +103,12 @@ private:
         if (node.firstChild) drawChildren(node, matrix, cx, clipRef);
     }
 
-    // Adds the mask instance (clipped by the enclosing layer); its paint, or null when the
-    // layer shows nothing here.
-    Paint* addMask(DisplayObject& node, const Matrix& parentMatrix, Paint* enclosing) {
+    // Adds a mask instance at its full matrix (clipped by the enclosing layer): a layer's
+    // mask, or the mask of a setMask link wherever it stands in the tree. Its paint, or
+    // null when nothing it clips shows here.
+    Paint* addMask(DisplayObject& node, const Matrix& matrix, Paint* enclosing) {
         if (!rectOverlaps(node.bounds, clip_)) return nullptr;
-        Paint* mask = ensureMaskEdges(view_, node, childMatrix(node, parentMatrix));
+        Paint* mask = ensureMaskEdges(view_, node, matrix);
         if (!mask) return nullptr;
         const ShapeEdges& shape = node.renderCache->shape;
         rasterizer_.addInstance(shape.edges, shape.paints, enclosing ? enclosing : clipEndMarker());

@@ -7,6 +7,7 @@
 #include "player/composition/render_cache.h"
 #include "player/composition/stage_view.h"
 #include "player/composition/stage_walk.h"
+#include "render/drawn_shape.h"
 #include "render/geometry.h"
 #include "render/shape_parser.h"
 #include "text/static_text.h"
@@ -24,30 +25,50 @@ ShapeSource sourceOf(const CharacterDef& def) {
     return source;
 }
 
-// Appends the node's own shape (at matrix) to the cache: a plain or morph shape or the
-// glyphs of static text. Later: edit text fields; buttons, video and clips draw nothing
-// themselves.
-void buildOwnShape(StageView& view, const DisplayObject& node, const Matrix& matrix, const ColorTransform& cx,
-                   Paint* maskPaint, InstanceRenderCache& cache) {
+// What a script drew into a clip, as a tagShape3 definition; empty when nothing is drawn.
+ShapeSource drawnSource(DrawnShape& drawing) {
+    ShapeSource source;
+    const std::vector<uint8_t>* bytes = isDrawnShapeEmpty(drawing) ? nullptr : drawnShapeBytes(drawing);
+    if (!bytes) return source;
+    source.data = bytes->data();
+    source.size = static_cast<int32_t>(bytes->size());
+    source.tagCode = kTagShape3;
+    return source;
+}
+
+// Appends the node's own shape (at matrix) to the cache: a plain or morph shape, the
+// glyphs of static text, or what a script drew into a clip. Later: edit text fields;
+// buttons, video and clips draw nothing else themselves.
+void buildOwnShape(RenderPools& pools, int32_t samplingFactor, const DisplayObject& node, const Matrix& matrix,
+                   const ColorTransform& cx, Paint* maskPaint, InstanceRenderCache& cache) {
     const CharacterDef* def = node.character;
-    if (!def || (def->kind != kindShape && def->kind != kindMorphShape && def->kind != kindStaticText)) return;
+    const bool drawn = node.drawing != nullptr;
+    if (!def || (!drawn && def->kind != kindShape && def->kind != kindMorphShape && def->kind != kindStaticText)) {
+        return;
+    }
     BitmapLookupContext lookup{def->owner, &cache.heldBitmaps};
     ShapeBuildParams params;
     params.matrix = matrix;
     params.colorTransform = cx;
-    params.deviceBounds = ownBounds(view, node, matrix);
-    params.samplingFactor = view.samplingFactor;
+    params.deviceBounds = ownBounds(samplingFactor, node, matrix);
+    params.samplingFactor = samplingFactor;
     params.fillsOnly = maskPaint != nullptr;
     params.maskPaint = maskPaint;
     params.bitmaps = bitmapLookupFor(lookup);
-    cache.pools = &view.pools;
+    cache.pools = &pools;
     if (def->kind == kindStaticText) {
-        buildStaticTextEdges(view.pools, *def, params, cache.shape);
+        buildStaticTextEdges(pools, *def, params, cache.shape);
+        return;
+    }
+    if (drawn) {
+        ShapeSource source = drawnSource(*node.drawing);
+        source.version = def->owner ? def->owner->version : 0;
+        if (source.data) buildShapeEdges(pools, source, params, cache.shape);
         return;
     }
     ShapeSource source = sourceOf(*def);
-    if (def->kind == kindShape) buildShapeEdges(view.pools, source, params, cache.shape);
-    else buildMorphEdges(view.pools, source, params, node.ratio, cache.shape);
+    if (def->kind == kindShape) buildShapeEdges(pools, source, params, cache.shape);
+    else buildMorphEdges(pools, source, params, node.ratio, cache.shape);
 }
 
 // Every visible instance below node adds its fills to the mask.
@@ -55,9 +76,18 @@ void gatherMask(StageView& view, DisplayObject& node, const Matrix& matrix, Pain
     for (DisplayObject* child = node.firstChild; child; child = child->next) {
         if (!child->visible) continue;
         Matrix childFull = childMatrix(*child, matrix);
-        buildOwnShape(view, *child, childFull, ColorTransform{}, maskPaint, cache);
+        buildOwnShape(view.pools, view.samplingFactor, *child, childFull, ColorTransform{}, maskPaint, cache);
         child->inRenderCache = 1;
         gatherMask(view, *child, childFull, maskPaint, cache);
+    }
+}
+
+// Every instance from node down that shows itself adds its shape (masks do not).
+void gatherShapes(RenderPools& pools, DisplayObject& node, const Matrix& matrix, InstanceRenderCache& cache) {
+    if (node.clipDepth != 0 || node.maskedClip) return;
+    buildOwnShape(pools, 1, node, matrix, ColorTransform{}, nullptr, cache);
+    for (DisplayObject* child = node.firstChild; child; child = child->next) {
+        gatherShapes(pools, *child, childMatrix(*child, matrix), cache);
     }
 }
 
@@ -75,7 +105,7 @@ const ShapeEdges* ensureInstanceEdges(StageView& view, DisplayObject& node, cons
     InstanceRenderCache* cache = renderCacheOf(node);
     if (!cache) return nullptr;
     if (!cache->built) {
-        buildOwnShape(view, node, matrix, cx, nullptr, *cache);
+        buildOwnShape(view.pools, view.samplingFactor, node, matrix, cx, nullptr, *cache);
         cache->built = true;
     }
     return &cache->shape;
@@ -92,9 +122,24 @@ Paint* ensureMaskEdges(StageView& view, DisplayObject& node, const Matrix& matri
     if (!mask) return nullptr;
     mask->kind = PaintKind::mask;
     mask->transparent = true;
-    buildOwnShape(view, node, matrix, ColorTransform{}, mask, cache);
+    buildOwnShape(view.pools, view.samplingFactor, node, matrix, ColorTransform{}, mask, cache);
     gatherMask(view, node, matrix, mask, cache);
     return mask;
+}
+
+bool hitTestSubtree(DisplayObject& node, const Matrix& matrix, Point point) {
+    // Built around the point at a unit a twip, so that the 16-bit edges reach 1600 pixels
+    // each way from it and farther edges are clipped the way the builder clips.
+    Matrix around = matrix;
+    around.tx = wrapSub(around.tx, point.x);
+    around.ty = wrapSub(around.ty, point.y);
+    RenderPools pools;
+    InstanceRenderCache cache;
+    cache.pools = &pools;
+    gatherShapes(pools, node, around, cache);
+    const bool hit = hitTestEdges(cache.shape.edges, Point{0, 0});
+    cache.release();
+    return hit;
 }
 
 }  // namespace vexa::composition

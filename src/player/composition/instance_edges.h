@@ -24,4 +24,8 @@ const ShapeEdges* ensureInstanceEdges(StageView& view, DisplayObject& node, cons
 // it could not be made.
 Paint* ensureMaskEdges(StageView& view, DisplayObject& node, const Matrix& matrix);
 
+// Whether the point lies inside the shape of the node or of an instance below it (masks
+// left out, hidden instances counted); matrix and point are in the same coordinates.
+bool hitTestSubtree(DisplayObject& node, const Matrix& matrix, Point point);
+
 }  // namespace vexa::composition

@@ -8,6 +8,7 @@
 #include "player/composition/render_cache.h"
 #include "player/composition/stage_view.h"
 #include "player/composition/stage_walk.h"
+#include "render/drawn_shape.h"
 #include "render/geometry.h"
 
 namespace vexa::composition {
@@ -75,10 +76,15 @@ void updateNode(StageView& view, DisplayObject& node, const Matrix& parentMatrix
     digest(state, node);
     const bool dirty = node.dirty || ancestorDirty;
     const bool mask = node.clipDepth != 0;
+    // Masks gather their whole subtree into one set of edges.
+    const bool gathers = mask || node.maskedClip;
+    // Containers draw nothing themselves unless a script drew into them; their children
+    // invalidate for them.
+    const bool drawsItself = !node.firstChild || node.drawing;
     const Matrix matrix = childMatrix(node, parentMatrix);
     if (dirty) {
         emptyRenderCache(node);
-        if (node.inRenderCache && (mask || !node.firstChild)) invalidate(view, node.bounds);
+        if (node.inRenderCache && (mask || drawsItself)) invalidate(view, node.bounds);
         node.inRenderCache = 0;
         state.changed = true;
     }
@@ -87,21 +93,20 @@ void updateNode(StageView& view, DisplayObject& node, const Matrix& parentMatrix
     state.changed |= inner.changed;
     state.key = (state.key ^ inner.key) * 0x100000001B3ull;
 
-    if (mask) {
-        // A mask gathers its whole subtree: any change below it rebuilds its edges.
+    if (gathers) {
+        // Any change below a mask rebuilds its edges.
         if (InstanceRenderCache* cache = renderCacheOf(node)) {
             if (inner.changed || cache->subtreeKey != inner.key) cache->release();
             cache->subtreeKey = inner.key;
         }
     }
-    if (dirty || mask || node.firstChild) {
+    if (dirty || gathers || node.firstChild) {
         Rect bounds = ownBounds(view, node, matrix);
         for (DisplayObject* child = node.firstChild; child; child = child->next) bounds = rectUnion(bounds, child->bounds);
         node.bounds = bounds;
     }
-    // Containers draw nothing themselves; their children invalidate for them.
-    if (dirty && !mask && !node.firstChild) invalidate(view, node.bounds);
-    // A mask invalidates once its layer is known (extendMaskLayers).
+    if (dirty && !mask && drawsItself) invalidate(view, node.bounds);
+    // A mask layer invalidates once its layer is known (extendMaskLayers).
     node.dirty = mask && dirty ? 1 : 0;
 }
 
@@ -113,7 +118,24 @@ Matrix childMatrix(const DisplayObject& child, const Matrix& parentMatrix) {
     return m;
 }
 
+Matrix instanceToStage(const DisplayObject& node) {
+    Matrix m = node.matrix;
+    for (const DisplayObject* up = node.parent; up && up->parent; up = up->parent) {
+        Matrix outer;
+        matrixConcat(m, up->matrix, outer);
+        m = outer;
+    }
+    return m;
+}
+
+Matrix fullMatrix(const StageView& view, const DisplayObject& node) {
+    Matrix full;
+    matrixConcat(instanceToStage(node), view.stageMatrix, full);
+    return full;
+}
+
 Rect localBounds(const DisplayObject& node) {
+    if (node.drawing) return node.drawing->bounds;
     const CharacterDef* def = node.character;
     if (!def) return Rect{};
     switch (def->kind) {
@@ -129,9 +151,15 @@ Rect localBounds(const DisplayObject& node) {
     }
 }
 
-Rect ownBounds(const StageView& view, const DisplayObject& node, const Matrix& matrix) {
+Rect ownBounds(int32_t samplingFactor, const DisplayObject& node, const Matrix& matrix) {
     const Rect bounds = transformRect(matrix, localBounds(node));
-    return node.kind() == kindEditText ? rectOutset(bounds, view.samplingFactor) : bounds;
+    // Text and drawn outlines may reach a device pixel past their bounds (the thinnest
+    // line is a pixel wide whatever the scale).
+    return node.kind() == kindEditText || node.drawing ? rectOutset(bounds, samplingFactor) : bounds;
+}
+
+Rect ownBounds(const StageView& view, const DisplayObject& node, const Matrix& matrix) {
+    return ownBounds(view.samplingFactor, node, matrix);
 }
 
 void markTreeDirty(DisplayObject& node) {

@@ -5,8 +5,7 @@
 namespace vexa {
 namespace {
 
-ClassRegistration* findRegistration(ScriptEngine& engine, NameAtom* name) {
-    const bool exact = engine.running.isCurrentMovieV7;
+ClassRegistration* findRegistration(ScriptEngine& engine, NameAtom* name, bool exact) {
     for (ClassRegistration& entry : engine.classRegistry) {
         if (namesEqual(entry.name, name, exact)) return &entry;
     }
@@ -17,7 +16,7 @@ ClassRegistration* findRegistration(ScriptEngine& engine, NameAtom* name) {
 
 bool registerClass(ScriptEngine& engine, NameAtom* name, const ScriptValue& constructor) {
     if (!name) return false;
-    ClassRegistration* entry = findRegistration(engine, name);
+    ClassRegistration* entry = findRegistration(engine, name, engine.running.isCurrentMovieV7);
     if (constructor.isNull() || constructor.isUndefined()) {
         if (entry) engine.classRegistry.erase(engine.classRegistry.begin() + (entry - engine.classRegistry.data()));
         return true;
@@ -30,7 +29,11 @@ bool registerClass(ScriptEngine& engine, NameAtom* name, const ScriptValue& cons
 }
 
 ScriptValue registeredClass(ScriptEngine& engine, NameAtom* name) {
-    ClassRegistration* entry = name ? findRegistration(engine, name) : nullptr;
+    return registeredClass(engine, name, engine.running.isCurrentMovieV7);
+}
+
+ScriptValue registeredClass(ScriptEngine& engine, NameAtom* name, bool exact) {
+    ClassRegistration* entry = name ? findRegistration(engine, name, exact) : nullptr;
     return entry ? entry->constructor : ScriptValue();
 }
 

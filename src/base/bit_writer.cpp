@@ -1,6 +1,6 @@
-#include "support/bit_writer.h"
+#include "base/bit_writer.h"
 
-namespace vexa::test {
+namespace vexa {
 
 BitWriter& BitWriter::u8(uint32_t value) {
     flushBits();
@@ -26,14 +26,17 @@ BitWriter& BitWriter::string(std::string_view text) {
 }
 
 BitWriter& BitWriter::ub(uint32_t value, int n) {
-    for (int bit = n - 1; bit >= 0; --bit) {
-        pending_ = (pending_ << 1) | (bit < 32 ? (value >> bit) & 1 : 0);
-        if (++pendingCount_ == 8) {
-            bytes_.push_back(static_cast<uint8_t>(pending_));
-            pending_ = 0;
-            pendingCount_ = 0;
-        }
+    // Fields wider than 32 bits have zeros above the value.
+    for (; n > 32; n -= 8) ub(0, 8);
+    if (n <= 0) return *this;
+    if (n < 32) value &= (1u << n) - 1;
+    pending_ = (pending_ << n) | value;
+    pendingCount_ += n;
+    while (pendingCount_ >= 8) {
+        pendingCount_ -= 8;
+        bytes_.push_back(static_cast<uint8_t>(pending_ >> pendingCount_));
     }
+    pending_ &= (uint64_t{1} << pendingCount_) - 1;
     return *this;
 }
 
@@ -52,6 +55,19 @@ std::vector<uint8_t> BitWriter::data() const {
     std::vector<uint8_t> out = bytes_;
     if (pendingCount_ > 0) out.push_back(static_cast<uint8_t>(pending_ << (8 - pendingCount_)));
     return out;
+}
+
+std::vector<uint8_t> BitWriter::take() {
+    flushBits();
+    std::vector<uint8_t> out;
+    out.swap(bytes_);
+    return out;
+}
+
+void BitWriter::clear() {
+    bytes_.clear();
+    pending_ = 0;
+    pendingCount_ = 0;
 }
 
 int unsignedBitsFor(uint32_t value) {
@@ -75,4 +91,23 @@ int signedBitsFor(std::initializer_list<int32_t> values) {
     return bits;
 }
 
-}  // namespace vexa::test
+void writeMatrix(BitWriter& out, const Matrix& m) {
+    out.flushBits();
+    bool hasScale = m.a != kFixedOne || m.d != kFixedOne;
+    out.ub(hasScale, 1);
+    if (hasScale) {
+        int bits = signedBitsFor({m.a, m.d});
+        out.ub(static_cast<uint32_t>(bits), 5).fb(m.a, bits).fb(m.d, bits);
+    }
+    bool hasRotate = m.b != 0 || m.c != 0;
+    out.ub(hasRotate, 1);
+    if (hasRotate) {
+        int bits = signedBitsFor({m.b, m.c});
+        out.ub(static_cast<uint32_t>(bits), 5).fb(m.b, bits).fb(m.c, bits);
+    }
+    int bits = signedBitsFor({m.tx, m.ty});
+    out.ub(static_cast<uint32_t>(bits), 5).sb(m.tx, bits).sb(m.ty, bits);
+    out.flushBits();
+}
+
+}  // namespace vexa
