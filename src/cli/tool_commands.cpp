@@ -24,7 +24,7 @@ namespace {
 const char kUsage[] =
     "usage:\n"
     "  vexa [MOVIE]                     play a file path or URL in a window\n"
-    "  vexa info MOVIE                  print the header, then one line per tag\n"
+    "  vexa info MOVIE                  print the header, then one line per tag and font\n"
     "      --actions                    then list every action block, disassembled\n"
     "  vexa run MOVIE [options]         play headless; trace output goes to stdout, one line per call\n"
     "      --frames N                   frame ticks to run (default: the movie's frame count)\n"

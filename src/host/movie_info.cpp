@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "host/font_summary.h"
 #include "movie/movie_stream.h"
 #include "movie/tag_codes.h"
 #include "base/tag_reader.h"
@@ -99,7 +100,10 @@ std::string describeMovie(const MovieStream& stream) {
         out.format("frame-size: %dx%d\n", stream.widthPixels(), stream.heightPixels());
         out.format("frame-rate: %s\n", formatFrameRate(static_cast<uint16_t>(stream.frameRate >> 8)));
         out.format("frames: %d\n", stream.frameCount);
-        walkTags(stream, &out, nullptr);
+        FontSummary fonts(stream);
+        walkTags(stream, &out, [&](int32_t code, const TagReader& walk) {
+            if (code == tagFont || code == tagFont2) out.append(fonts.lineFor(walk.tagStart));
+        });
     } else if (stream.complete()) {
         out.format("corrupt header: frame size, rate and count do not fit in %d bytes\n", stream.totalLength);
     }

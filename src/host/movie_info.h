@@ -1,4 +1,4 @@
-// The text of `vexa info`: the header lines, then one line per tag.
+// The text of `vexa info`: the header lines, then one line per tag and per font.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ std::string movieReadProblem(const MovieStream& stream);
 std::string formatFrameRate(uint16_t eightEight);
 
 // The header lines, the tag list (OFFSET CODE NAME LENGTH; tags of a sprite indented
-// by two spaces), and for a movie that has not fully arrived a last line
+// by two spaces; after each font definition a line "font ID NAME glyphs N"), and for a movie that has not fully arrived a last line
 // "incomplete: N of M bytes". A corrupt tag header ends the list with a line saying so.
 std::string describeMovie(const MovieStream& stream);
 

@@ -117,7 +117,7 @@ TEST(VexaInfo, UnreadableMoviesExitWithStatusTwoAndOneLine) {
 TEST(VexaCommandLine, HelpVersionAndUsageErrors) {
     CommandResult help = runCommand({kVexa, "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("vexa info MOVIE                  print the header, then one line per tag\n"), std::string::npos);
+    EXPECT_NE(help.out.find("vexa info MOVIE                  print the header, then one line per tag and font\n"), std::string::npos);
     EXPECT_NE(help.out.find("vexa projector MOVIE -o OUT      write a projector: the player program with MOVIE appended\n"),
               std::string::npos);
     EXPECT_NE(help.out.find("--png-dir DIR"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "movie/movie_stream.h"
+#include "support/font_writer.h"
 #include "support/movie_builder.h"
 
 namespace vexa {
@@ -60,6 +61,48 @@ TEST(MovieInfo, HeaderLinesThenOneLinePerTagWithSpriteTagsIndented) {
     std::string compressed = expected;
     compressed.replace(compressed.find("KVX"), 3, "ZVX");
     EXPECT_EQ(describe(movie.build(true)), compressed);
+}
+
+// A tagFont2 names itself; a tagFont takes the name of the first information record
+// that follows it. A repeated id and a record before its font add nothing.
+TEST(MovieInfo, EachFontDefinitionIsFollowedByItsNameAndGlyphCount) {
+    test::Font2 font2;
+    font2.id = 4;
+    font2.name = "Block Sans";
+    font2.glyphs = {{test::rectangleGlyph(0, -1024, 512, 0), 'A', 512},
+                    {test::rectangleGlyph(0, -512, 512, 0), 'B', 512},
+                    {test::emptyGlyph(), ' ', 256}};
+    std::vector<std::vector<uint8_t>> outlines = {test::rectangleGlyph(0, -1024, 512, 0), test::emptyGlyph()};
+    MovieBuilder movie(6);
+    movie.frameSize(100, 100);
+    movie.tag(test::kTagFontInfoCode, test::fontInfoBody(7, "Too Early", 0, {'x', 'y'}));
+    movie.tag(test::kTagFont2Code, test::font2Body(font2));
+    movie.tag(test::kTagFontCode, test::font1Body(7, outlines));
+    movie.tag(test::kTagFontInfo2Code, test::fontInfoBody(7, "Old Serif", 0, {'a', 'b'}, 1));
+    movie.tag(test::kTagFontInfoCode, test::fontInfoBody(7, "Second Name", 0, {'a', 'b'}));
+    font2.name = "Again";
+    movie.tag(test::kTagFont2Code, test::font2Body(font2));
+    movie.showFrame();
+    std::string text = describe(movie.build());
+    size_t tags = text.find("frames: 1\n") + std::string("frames: 1\n").size();
+    std::string listing = text.substr(tags);
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < listing.size();) {
+        size_t end = listing.find('\n', start);
+        lines.push_back(listing.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 10u) << listing;
+    EXPECT_NE(lines[0].find(" 13 tagFontInfo "), std::string::npos) << listing;
+    EXPECT_NE(lines[1].find(" 48 tagFont2 "), std::string::npos) << listing;
+    EXPECT_EQ(lines[2], "font 4 Block Sans glyphs 3");
+    EXPECT_NE(lines[3].find(" 10 tagFont "), std::string::npos) << listing;
+    EXPECT_EQ(lines[4], "font 7 Old Serif glyphs 2");
+    EXPECT_NE(lines[5].find(" 62 tagFontInfo2 "), std::string::npos) << listing;
+    EXPECT_NE(lines[6].find(" 13 tagFontInfo "), std::string::npos) << listing;
+    EXPECT_NE(lines[7].find(" 48 tagFont2 "), std::string::npos) << listing;
+    EXPECT_NE(lines[8].find(" 1 tagShowFrame "), std::string::npos) << listing;
+    EXPECT_NE(lines[9].find(" 0 tagEnd "), std::string::npos) << listing;
 }
 
 TEST(MovieInfo, TruncatedMovieListsWhatArrivedAndSaysSo) {

@@ -1,0 +1,279 @@
+// A full frame of static text: 40 records of 50 glyphs (2,000 glyphs) on a 550 x 400
+// stage, drawn by the player through the stage view at HIGH quality, beside cairo.
+//
+//   VexaEmbedded    glyph outlines embedded in the movie (those of the system's "Arial"
+//                   face, converted to the movie's shape records)
+//   CairoEmbedded   cairo filling the same outlines, one path per record
+//   VexaDevice      the same text in a font without outlines: drawn with the system face
+//   CairoDevice     the same strings through cairo's FreeType text path and glyph cache
+//
+// Every Vexa iteration rebuilds every instance and composes the whole stage, as for a
+// frame whose text is new.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/system_fonts.h"
+#include "player/composition/stage_view.h"
+#include "player/player.h"
+#include "render/target_bitmap.h"
+#include "support/font_writer.h"
+#include "support/movie_builder.h"
+#include "support/shape_writer.h"
+#include "support/timeline_tags.h"
+
+using namespace vexa;
+using namespace vexa::test;
+
+namespace {
+
+constexpr int kRecords = 40;
+constexpr int kGlyphsPerRecord = 50;
+constexpr int kHeightTwips = 220;      // 11 pixels
+constexpr int kLineTwips = 195;        // 9.75 pixels between baselines
+constexpr int kLeftTwips = 200;
+constexpr const char* kFamily = "Arial";
+
+const char kWords[] =
+    "the quick brown fox jumps over a lazy dog, pack my box with five dozen liquor jugs. "
+    "Sphinx of black quartz, judge my vow! How vexingly quick daft zebras jump. ";
+
+// The record's characters: 50 from the words, each record starting further on.
+std::string recordText(int record) {
+    const std::string words = kWords;
+    std::string text;
+    for (int i = 0; i < kGlyphsPerRecord; ++i) text += words[(record * 37 + i) % words.size()];
+    return text;
+}
+
+// One contour piece of a glyph in em units (1024, y down).
+struct Piece {
+    enum Kind { move, line, quad } kind;
+    int32_t cx, cy, x, y;
+};
+
+struct Glyph {
+    char code;
+    int32_t advance;  // em units
+    std::vector<Piece> pieces;
+};
+
+struct OutlineScale {
+    std::vector<Piece>* pieces;
+    int32_t unitsPerEm;
+    int32_t em(int32_t v) const { return v * 1024 / unitsPerEm; }
+};
+
+void sinkMove(void* context, int32_t x, int32_t y) {
+    auto& s = *static_cast<OutlineScale*>(context);
+    s.pieces->push_back({Piece::move, 0, 0, s.em(x), -s.em(y)});
+}
+void sinkLine(void* context, int32_t x, int32_t y) {
+    auto& s = *static_cast<OutlineScale*>(context);
+    s.pieces->push_back({Piece::line, 0, 0, s.em(x), -s.em(y)});
+}
+void sinkQuad(void* context, int32_t cx, int32_t cy, int32_t x, int32_t y) {
+    auto& s = *static_cast<OutlineScale*>(context);
+    s.pieces->push_back({Piece::quad, s.em(cx), -s.em(cy), s.em(x), -s.em(y)});
+}
+
+// The glyphs of every character the text uses, in code order (the font's code table).
+const std::vector<Glyph>& glyphs() {
+    static const std::vector<Glyph> all = [] {
+        std::map<char, bool> used;
+        for (int r = 0; r < kRecords; ++r)
+            for (char c : recordText(r)) used[c] = true;
+        SystemFace* face = systemFace(kFamily, false, false);
+        const int32_t unitsPerEm = systemFaceMetrics(face).unitsPerEm;
+        std::vector<Glyph> list;
+        for (const auto& [code, unused] : used) {
+            Glyph glyph{code, systemAdvance(face, static_cast<uint8_t>(code)) * 1024 / unitsPerEm, {}};
+            OutlineScale scale{&glyph.pieces, unitsPerEm};
+            systemOutline(face, static_cast<uint8_t>(code), OutlineSink{sinkMove, sinkLine, sinkQuad, &scale});
+            list.push_back(glyph);
+        }
+        return list;
+    }();
+    return all;
+}
+
+int32_t glyphIndex(char code) {
+    const std::vector<Glyph>& all = glyphs();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].code == code) return static_cast<int32_t>(i);
+    return 0;
+}
+
+std::vector<uint8_t> outlineRecords(const Glyph& glyph) {
+    ShapeRecords records(1, 0);
+    bool first = true;
+    for (const Piece& p : glyph.pieces) {
+        if (p.kind == Piece::move) {
+            StyleChange change;
+            change.moveTo = Point{p.x, p.y};
+            if (first) change.fill1 = 1;
+            first = false;
+            records.change(change);
+        } else if (p.kind == Piece::line) {
+            records.lineTo(p.x, p.y);
+        } else {
+            records.curveTo(p.cx, p.cy, p.x, p.y);
+        }
+    }
+    return records.bytes();
+}
+
+PackedRGBA recordColor(int record) { return packRGBA(20 * (record % 4), 40 + 3 * record, 90 - 2 * record); }
+
+// The movie: one font (outlines or none) and one static text of all the records.
+std::vector<uint8_t> textMovie(bool embedded) {
+    Font2 font;
+    font.id = 1;
+    font.name = kFamily;
+    font.flags = embedded ? 0x80 : 0x00;
+    for (const Glyph& glyph : glyphs()) {
+        font.glyphs.push_back({embedded ? outlineRecords(glyph) : emptyGlyph(), static_cast<uint16_t>(glyph.code),
+                               static_cast<int16_t>(glyph.advance)});
+    }
+    StaticText text;
+    text.bounds = Rect{0, 11000, 0, 8000};
+    text.glyphBits = 8;
+    text.advanceBits = 12;
+    for (int r = 0; r < kRecords; ++r) {
+        TextRecord record;
+        record.fontId = 1;
+        record.color = recordColor(r);
+        record.x = kLeftTwips;
+        record.y = static_cast<int16_t>(kLineTwips * (r + 1));
+        record.height = kHeightTwips;
+        for (char c : recordText(r)) {
+            int32_t index = glyphIndex(c);
+            record.glyphs.emplace_back(index, glyphs()[index].advance * kHeightTwips / 1024);
+        }
+        text.records.push_back(record);
+    }
+    MovieBuilder movie(6);
+    movie.frameSize(550, 400).backgroundColor(255, 255, 255);
+    movie.tag(kTagFont2Code, font2Body(font));
+    movie.tag(kTagTextCode, textBody(text));
+    place2(movie, {.depth = 1, .id = 10});
+    movie.showFrame();
+    return movie.build();
+}
+
+// Pixels that are not the white background.
+int32_t inkPixels(const RenderTarget& target) {
+    int32_t count = 0;
+    for (int32_t y = 0; y < target.height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(target.bits + static_cast<size_t>(y) * target.rowBytes);
+        for (int32_t x = 0; x < target.width; ++x) count += (row[x] & 0xFFFFFF) != 0xFFFFFF;
+    }
+    return count;
+}
+
+void vexaFrame(benchmark::State& state, bool embedded) {
+    std::vector<uint8_t> movie = textMovie(embedded);
+    Player player;
+    MovieStream& root = player.rootMovie();
+    root.pushBytes(movie.data(), movie.size());
+    root.processArrived();
+    TargetBitmap bitmap;
+    bitmap.create(kPixelFormat32, 550, 400);
+    auto view = std::make_unique<composition::StageView>(player.displayList);
+    view->quality.level = composition::kQualityHigh;
+    composition::bindTarget(*view, bitmap.target(), root.frameRect);
+    composition::drawDirty(*view);
+    if (inkPixels(bitmap.target()) < kRecords * kGlyphsPerRecord) state.SkipWithError("the text did not draw");
+    for (auto _ : state) {
+        composition::invalidateAll(*view);
+        benchmark::DoNotOptimize(composition::drawDirty(*view));
+    }
+    state.counters["glyphs"] = kRecords * kGlyphsPerRecord;
+    view.reset();
+}
+
+void VexaEmbedded(benchmark::State& state) { vexaFrame(state, true); }
+void VexaDevice(benchmark::State& state) { vexaFrame(state, false); }
+
+void setColor(cairo_t* cr, PackedRGBA c) { cairo_set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0); }
+
+// Advances in pixels as the records place the glyphs (whole twips).
+double advancePixels(char code) { return (glyphs()[glyphIndex(code)].advance * kHeightTwips / 1024) / 20.0; }
+
+void CairoEmbedded(benchmark::State& state) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 550, 400);
+    cairo_t* cr = cairo_create(surface);
+    std::vector<std::string> texts;
+    for (int r = 0; r < kRecords; ++r) texts.push_back(recordText(r));
+    const double scale = kHeightTwips / 20.0 / 1024.0;
+    for (auto _ : state) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        for (int r = 0; r < kRecords; ++r) {
+            double penX = kLeftTwips / 20.0, baseline = kLineTwips * (r + 1) / 20.0;
+            for (char c : texts[r]) {
+                const Glyph& glyph = glyphs()[glyphIndex(c)];
+                double cx = 0, cy = 0;
+                for (const Piece& p : glyph.pieces) {
+                    double x = penX + p.x * scale, y = baseline + p.y * scale;
+                    if (p.kind == Piece::move) {
+                        cairo_move_to(cr, x, y);
+                    } else if (p.kind == Piece::line) {
+                        cairo_line_to(cr, x, y);
+                    } else {
+                        double qx = penX + p.cx * scale, qy = baseline + p.cy * scale;
+                        cairo_curve_to(cr, cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy), x + 2.0 / 3 * (qx - x),
+                                       y + 2.0 / 3 * (qy - y), x, y);
+                    }
+                    cx = x;
+                    cy = y;
+                }
+                penX += advancePixels(c);
+            }
+            setColor(cr, recordColor(r));
+            cairo_fill(cr);
+        }
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    }
+    state.counters["glyphs"] = kRecords * kGlyphsPerRecord;
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+void CairoDevice(benchmark::State& state) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 550, 400);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, kFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, kHeightTwips / 20.0);
+    std::vector<std::string> texts;
+    for (int r = 0; r < kRecords; ++r) texts.push_back(recordText(r));
+    for (auto _ : state) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        for (int r = 0; r < kRecords; ++r) {
+            cairo_move_to(cr, kLeftTwips / 20.0, kLineTwips * (r + 1) / 20.0);
+            setColor(cr, recordColor(r));
+            cairo_show_text(cr, texts[r].c_str());
+        }
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    }
+    state.counters["glyphs"] = kRecords * kGlyphsPerRecord;
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace
+
+BENCHMARK(VexaEmbedded)->Unit(benchmark::kMillisecond);
+BENCHMARK(CairoEmbedded)->Unit(benchmark::kMillisecond);
+BENCHMARK(VexaDevice)->Unit(benchmark::kMillisecond);
+BENCHMARK(CairoDevice)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
