@@ -25,6 +25,9 @@ public:
     // The next 31-bit output of the generator that opRandomNumber draws from (a caller
     // without one always draws 0).
     virtual uint32_t nextRandom() { return 0; }
+    // A call has thrown (the throw is on its way out through the native) or the script
+    // was stopped: a native that calls script stops its work.
+    virtual bool scriptStopped(const ScriptEngine& engine) const { return false; }
 };
 
 // What objects need from clips. Each operation has the behaviour of an engine without

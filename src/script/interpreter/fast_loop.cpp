@@ -224,6 +224,7 @@ op_fastCall: {
         }
     }
     ScriptObject* callee = function && function->isObject() ? function->asObject() : nullptr;
+    if (receiver && receiver->isString()) callee = stringMethod(atom);
     if (callee && callee->nativeFunction && count <= kInlineArguments) {
         // A native runs here; script it calls back into runs loops of its own, after which
         // the fetch loop looks at what that script left (an abort, a throw).

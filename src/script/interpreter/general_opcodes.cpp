@@ -86,6 +86,12 @@ const Insn* ActionInterpreter::invokeCall(ActionContext* ctx, const Insn* next, 
     if (!method) {
         function = getVariable(ctx, name, &foundIn);
     } else {
+        if (receiverValue.isString() && !construct) {
+            if (ScriptObject* native = stringMethod(memberName(name))) {
+                callNativeOnStack(native, receiverValue, n);
+                return next;
+            }
+        }
         // The receiver value keeps an object alive; a wrapper of a primitive is held here.
         object = receiverValue.isObject() ? receiverValue.asObject() : toObject(engine, receiverValue);
         if (!object) {

@@ -192,6 +192,19 @@ const ScriptValue* ActionInterpreter::quickMember(ScriptObject* object, NameAtom
     return nullptr;
 }
 
+ScriptObject* ActionInterpreter::stringMethod(NameAtom* name) {
+    if (!engine_.stringNatives || !name) return nullptr;
+    // The wrapper's own names.
+    const bool exact = engine_.running.isCurrentMovieV7;
+    if (namesEqual(name, engine_.names.length, exact) || namesEqual(name, engine_.names.proto, exact)) return nullptr;
+    ScriptObject* proto = wrapperPrototype(engine_, ValueKind::String);
+    bool decided;
+    const ScriptValue* found = proto ? quickMember(proto, name, decided) : nullptr;
+    if (!found || !found->isObject()) return nullptr;
+    ScriptObject* function = found->asObject();
+    return function->nativeFunction == engine_.stringNatives ? function : nullptr;
+}
+
 const ScriptValue* ActionInterpreter::quickVariable(ActionContext* context, NameAtom* name, ScriptObject*& foundIn) {
     const ScriptValue& target = *context->target;
     const ScriptValue& home = *context->homeTarget;
