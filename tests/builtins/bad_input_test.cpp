@@ -17,11 +17,15 @@ protected:
 
 TEST_F(BadInput, NoThisAndNoArgumentsGiveUndefinedAndMakeNothing) {
     // The constructors are the methods that answer without `this` and arguments.
+    // (String's methods convert any `this`, undefined too.)
     const std::pair<int32_t, uint32_t> classes[] = {
-        {kGlobalFunctionsClass, 5}, {kObjectClass, 13}, {kNumberClass, 3}, {kBooleanClass, 3}};
+        {kGlobalFunctionsClass, 5}, {kObjectClass, 13}, {kNumberClass, 3}, {kBooleanClass, 3}, {kArrayClass, 13}};
     for (const auto& [classNumber, methods] : classes) {
         for (uint32_t method = 0; method < methods; ++method) {
-            if ((classNumber == kObjectClass && method == 9) || (classNumber == kNumberClass && method == 2)) continue;
+            if ((classNumber == kObjectClass && method == 9) || (classNumber == kNumberClass && method == 2) ||
+                (classNumber == kArrayClass && method == 0)) {
+                continue;
+            }
             ScriptValue function = nativeFunction(engine, classNumber, method);
             const uint32_t objects = engine.objectCount;
             ScriptValue result = interpreter.callFunction(nullptr, function, nullptr, 0, false);
@@ -31,11 +35,14 @@ TEST_F(BadInput, NoThisAndNoArgumentsGiveUndefinedAndMakeNothing) {
     }
     EXPECT_TRUE(callAlone(kObjectClass, 9).isObject());
     EXPECT_EQ(text(callAlone(kNumberClass, 2)), "0");
+    EXPECT_TRUE(callAlone(kArrayClass, 0).isObject());
+    EXPECT_EQ(text(callAlone(kStringClass, 0)), "");
 }
 
 TEST_F(BadInput, UnknownMethodNumbersGiveUndefined) {
     const std::vector<ScriptValue> args = {ScriptValue::number(1), ScriptValue::number(2), ScriptValue::number(3)};
-    for (int32_t classNumber : {kGlobalFunctionsClass, kObjectClass, kNumberClass, kBooleanClass, kMathClass}) {
+    for (int32_t classNumber :
+         {kGlobalFunctionsClass, kObjectClass, kNumberClass, kBooleanClass, kMathClass, kStringClass, kArrayClass}) {
         for (uint32_t method : {20u, 99u, 0xFFFFFFFFu}) {
             EXPECT_TRUE(callAlone(classNumber, method, args).isUndefined()) << classNumber << " " << method;
         }

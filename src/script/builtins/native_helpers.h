@@ -22,6 +22,27 @@ AtomRef nameArgument(NativeCall& call, uint32_t index);
 // Makes the result a string of narrow text.
 void setStringResult(NativeCall& call, std::string_view text);
 
+// The units of a string value (none for the empty string).
+struct Units {
+    const uint16_t* data;
+    uint32_t length;
+};
+inline Units unitsOf(const ScriptValue& string) {
+    const ScriptString* body = string.isString() ? string.stringBody() : nullptr;
+    return body ? Units{body->units(), body->length} : Units{nullptr, 0};
+}
+// An argument as a string value whose units read right under the running code
+// (toStringValue); the string of undefined when it is missing.
+ScriptValue stringArgument(NativeCall& call, uint32_t index);
+// A string value of the units, made by the running code; it ends at a zero unit.
+ScriptValue unitsString(ScriptEngine& engine, const uint16_t* units, size_t count);
+// The units [start, end) of a string value: the value itself when that is all of it.
+ScriptValue unitRange(ScriptEngine& engine, const ScriptValue& string, uint32_t start, uint32_t end);
+// The string in upper or lower case (a legacy string through its code page).
+ScriptValue caseMapped(ScriptEngine& engine, const ScriptValue& string, bool upper);
+// Order of two strings by unsigned units, a proper prefix first: negative, 0 or positive.
+int compareUnits(const ScriptValue& a, const ScriptValue& b);
+
 // Lists that natives walk (the elements of apply's array, broadcast listeners) count at
 // most this many elements, whatever their length member says.
 constexpr uint32_t kMaxListLength = 1u << 20;
