@@ -134,8 +134,9 @@ TEST_F(ArraySort, ACompareFunctionThatChangesTheArrayOrAnswersAtRandom) {
 }
 
 TEST_F(ArraySort, SortedAndAlreadySortedInputsTakeFewComparisons) {
-    // A compare function that counts its calls: sorted, reversed and constant inputs of
-    // 2000 elements take far fewer than the n * n / 4 comparisons of a first-element pivot.
+    // A compare function that counts its calls: sorted, reversed, constant and organ-pipe
+    // inputs of 2000 elements take far fewer than the n * n / 4 comparisons of a poor
+    // pivot (the first element, or the middle one for the organ pipe).
     const std::string counting = R"(
         push "calls", 0 setVariable
         push "byValue"
@@ -151,7 +152,8 @@ TEST_F(ArraySort, SortedAndAlreadySortedInputsTakeFewComparisons) {
         push r:1 increment storeRegister 1 push 2000 less2 if fill
         push "byValue" getVariable push 1, "a" getVariable push "sort" callMethod pop
         push "calls" getVariable push 60000 less2 trace)";
-    for (const char* value : {"push r:1", "push 2000, r:1 subtract", "push 7"}) {
+    const char* organPipe = "push r:1, 1000 less2 if up push 2000, r:1 subtract jump put up: push r:1 put:";
+    for (const char* value : {"push r:1", "push 2000, r:1 subtract", "push 7", organPipe}) {
         std::string text = counting;
         text.replace(text.find("VALUE"), 5, value);
         EXPECT_EQ(run(text), "true") << value;

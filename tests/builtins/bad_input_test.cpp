@@ -1,5 +1,6 @@
 // Bad input to the core natives: no `this`, too few arguments and unknown method numbers
-// give undefined and make nothing.
+// give undefined and make nothing; strings of millions of units split and join; an array
+// that holds itself stops the script when joined.
 #include "builtins/builtins_fixture.h"
 #include "script/builtins/core_classes.h"
 
@@ -48,6 +49,36 @@ TEST_F(BadInput, UnknownMethodNumbersGiveUndefined) {
         }
     }
     EXPECT_TRUE(nativeFunction(engine, 1021, 0).isUndefined());  // no class has the number
+}
+
+TEST_F(BadInput, SplitAndJoinOnMillionsOfUnits) {
+    // "a," doubled twenty times: 2^21 units, 2^20 commas.
+    EXPECT_EQ(run(R"(
+        push "a," storeRegister 1 pop
+        push 0 storeRegister 2 pop
+      double:
+        push r:1, r:1 add2 storeRegister 1 pop
+        push r:2 increment storeRegister 2 push 20 less2 if double
+        push r:1, "length" getMember trace
+        push ",", 1, r:1, "split" callMethod storeRegister 3 push "length" getMember trace
+        push ",", 1, r:3, "join" callMethod push "length" getMember trace
+        push "", 1, r:1, "split" callMethod push "length" getMember trace
+        push 2097151, 1, r:1, "charAt" callMethod trace
+    )"),
+              "2097152\n1048577\n2097152\n2097152\n,");
+}
+
+TEST_F(BadInput, AnArrayThatHoldsItselfStopsTheScriptWhenJoined) {
+    // Joining converts each element, the array among them, again and again: the nesting
+    // limit stops the script, and the next one runs.
+    EXPECT_EQ(run(R"(
+        push 1, 1 initArray storeRegister 1 push 1, r:1 setMember
+        push "before" trace
+        push 0, r:1, "join" callMethod trace
+        push "not reached" trace
+    )"),
+              "before");
+    EXPECT_EQ(run(R"(push "next" trace)"), "next");
 }
 
 }  // namespace

@@ -42,14 +42,6 @@ constexpr uint8_t kArgumentsNeeded[kArrayMethodCount] = {0, 0, 0, 0, 0, 0, 0, 0,
 // Joined strings longer than this give the empty string, as a string that cannot be made does.
 constexpr uint64_t kMaxJoinedUnits = 1u << 26;
 
-// A position counted from the end when negative (floor 0), at most the length.
-uint32_t fromEither(int32_t position, uint32_t length) {
-    int64_t p = position < 0 ? int64_t(length) + position : position;
-    return static_cast<uint32_t>(std::clamp<int64_t>(p, 0, length));
-}
-
-int32_t integerArgument(NativeCall& call, uint32_t index) { return toInt32(numberArgument(call, index)); }
-
 uint32_t cappedSum(uint64_t a, uint64_t b) { return static_cast<uint32_t>(std::min<uint64_t>(a + b, kIndexLimit)); }
 
 // `this` made an array when it is a plain object without index properties (a constructor
@@ -174,8 +166,8 @@ ScriptValue concat(NativeCall& call, ScriptObject* array) {
 
 ScriptValue slice(NativeCall& call, ScriptObject* array) {
     const uint32_t length = arrayLength(array);
-    const uint32_t start = call.argCount > 0 ? fromEither(integerArgument(call, 0), length) : 0;
-    const uint32_t end = call.argCount > 1 ? fromEither(integerArgument(call, 1), length) : length;
+    const uint32_t start = call.argCount > 0 ? clampedPosition(integerArgument(call, 0), length) : 0;
+    const uint32_t end = call.argCount > 1 ? clampedPosition(integerArgument(call, 1), length) : length;
     ElementList elements;
     readElements(call.engine, array, elements);
     return newArrayOf(call.engine, elements, start, end > start ? end - start : 0);
@@ -223,7 +215,7 @@ ScriptValue join(ScriptEngine& engine, ScriptObject* array, const ScriptValue& s
 ScriptValue splice(NativeCall& call, ScriptObject* array) {
     ScriptEngine& engine = call.engine;
     const uint32_t length = arrayLength(array);
-    const uint32_t start = fromEither(integerArgument(call, 0), length);
+    const uint32_t start = clampedPosition(integerArgument(call, 0), length);
     uint32_t count = length - start;
     if (call.argCount > 1) count = static_cast<uint32_t>(std::clamp<int64_t>(integerArgument(call, 1), 0, count));
     const ScriptValue* items = call.argCount > 2 ? call.args + 2 : nullptr;

@@ -25,31 +25,48 @@ struct SortItem {
     ScriptValue value;
 };
 
-// Compares items by the compare function, or by the flags on the elements (sort) or
-// their fields (sortOn, one key per field and item). String keys are made once per key.
-class ItemOrder {
+// One element in the sort, moved about as the sort goes so that what it compares sits
+// together: its first key (the element, or its first field), that key as a string once
+// made, and its item.
+struct SortEntry {
+    ScriptValue key;
+    ScriptValue keyText;
+    uint32_t item;
+};
+
+void swapEntries(SortEntry& a, SortEntry& b) {
+    a.key.swap(b.key);
+    a.keyText.swap(b.keyText);
+    std::swap(a.item, b.item);
+}
+
+// Compares entries by the compare function, or by the flags on their keys; sortOn with
+// several fields goes on to the further fields (kept by item) while the keys are equal.
+class EntryOrder {
 public:
-    ItemOrder(ScriptEngine& engine, const ScriptValue& compareFunction, int32_t flags, size_t fieldCount)
-        : engine_(engine), function_(compareFunction), flags_(flags), fieldCount_(fieldCount) {}
+    EntryOrder(ScriptEngine& engine, const ScriptValue& compareFunction, int32_t flags, size_t fieldCount)
+        : engine_(engine), function_(compareFunction), flags_(flags), moreFields_(fieldCount > 1 ? fieldCount - 1 : 0) {}
 
-    PoolVector<ScriptValue> keys;        // item i's key for field f at i * fieldCount + f
-    PoolVector<ScriptValue> stringKeys;  // the same as strings, once made
+    // Item i's key for field f (from the second field on) at i * (fields - 1) + f - 1, and
+    // the same as strings, once made.
+    PoolVector<ScriptValue> moreKeys;
+    PoolVector<ScriptValue> moreKeyTexts;
 
-    // Negative, 0 or positive as item a goes before, with or after item b.
-    int compare(uint32_t a, uint32_t b) {
+    // Negative, 0 or positive as entry a goes before, with or after entry b.
+    int compare(SortEntry& a, SortEntry& b) {
         if (stopped_) return 0;
-        for (size_t f = 0; f < fieldCount_; ++f) {
-            const int order = compareKeys(a * fieldCount_ + f, b * fieldCount_ + f);
-            if (order != 0 || stopped_) return order;
+        int order = compareKeys(a.key, a.keyText, b.key, b.keyText);
+        for (size_t f = 0; f < moreFields_ && order == 0 && !stopped_; ++f) {
+            const size_t i = a.item * moreFields_ + f;
+            const size_t j = b.item * moreFields_ + f;
+            order = compareKeys(moreKeys[i], moreKeyTexts[i], moreKeys[j], moreKeyTexts[j]);
         }
-        return 0;
+        return stopped_ ? 0 : order;
     }
     bool stopped() const { return stopped_; }
 
 private:
-    int compareKeys(size_t a, size_t b) {
-        const ScriptValue& x = keys[a];
-        const ScriptValue& y = keys[b];
+    int compareKeys(const ScriptValue& x, ScriptValue& xText, const ScriptValue& y, ScriptValue& yText) {
         if (function_.isObject()) {
             ScriptValue args[2] = {x, y};
             double r = 0;
@@ -66,70 +83,86 @@ private:
             if (std::isnan(p) || std::isnan(q)) return -1;
             return p < q ? -1 : p > q ? 1 : 0;
         }
-        return compareUnits(stringKey(a), stringKey(b));
+        return compareUnits(text(x, xText), text(y, yText));
     }
-    const ScriptValue& stringKey(size_t i) {
-        ScriptValue& key = stringKeys[i];
-        if (key.isString()) return key;
-        key = toStringValue(engine_, keys[i]);
-        if (flags_ & kSortCaseInsensitive) key = caseMapped(engine_, key, true);
+    // A key's string (upper-cased with CASEINSENSITIVE), made on first use.
+    const ScriptValue& text(const ScriptValue& key, ScriptValue& made) {
+        if (made.isString()) return made;
+        made = toStringValue(engine_, key);
+        if (flags_ & kSortCaseInsensitive) made = caseMapped(engine_, made, true);
         if (engine_.caller && engine_.caller->scriptStopped(engine_)) stopped_ = true;
-        return key;
+        return made;
     }
 
     ScriptEngine& engine_;
     const ScriptValue& function_;
     int32_t flags_;
-    size_t fieldCount_;
+    size_t moreFields_;
     bool stopped_ = false;
 };
 
-void siftDown(uint32_t* order, size_t root, size_t count, ItemOrder& items) {
+void siftDown(SortEntry* entries, size_t root, size_t count, EntryOrder& order) {
     for (;;) {
         size_t child = 2 * root + 1;
         if (child >= count) return;
-        if (child + 1 < count && items.compare(order[child], order[child + 1]) < 0) ++child;
-        if (items.compare(order[root], order[child]) >= 0) return;
-        std::swap(order[root], order[child]);
+        if (child + 1 < count && order.compare(entries[child], entries[child + 1]) < 0) ++child;
+        if (order.compare(entries[root], entries[child]) >= 0) return;
+        swapEntries(entries[root], entries[child]);
         root = child;
     }
 }
 
 // The fallback when the partitions keep coming out lopsided.
-void heapSort(uint32_t* order, size_t count, ItemOrder& items) {
-    for (size_t i = count / 2; i-- > 0;) siftDown(order, i, count, items);
-    for (size_t end = count; end > 1 && !items.stopped();) {
-        std::swap(order[0], order[--end]);
-        siftDown(order, 0, end, items);
+void heapSort(SortEntry* entries, size_t count, EntryOrder& order) {
+    for (size_t i = count / 2; i-- > 0;) siftDown(entries, i, count, order);
+    for (size_t end = count; end > 1 && !order.stopped();) {
+        swapEntries(entries[0], entries[--end]);
+        siftDown(entries, 0, end, order);
     }
 }
 
-// Quicksort of order[lo, hi): the range's middle element is the pivot (moved to the front),
-// out-of-place pairs are exchanged from both ends, then the smaller part is sorted by
-// recursion and the larger one by the loop. Every index stays in its range whatever the
-// comparisons answer; past the depth limit the range is heap-sorted.
-void quickSort(uint32_t* order, size_t lo, size_t hi, int depth, ItemOrder& items) {
-    while (hi - lo > 1 && !items.stopped()) {
+// Puts the first, middle and last entries of a range in order, then the middle one (their
+// median) at the front.
+void medianToFront(SortEntry* entries, size_t lo, size_t hi, EntryOrder& order) {
+    const size_t mid = lo + (hi - lo) / 2;
+    SortEntry& first = entries[lo];
+    SortEntry& middle = entries[mid];
+    SortEntry& last = entries[hi - 1];
+    if (order.compare(middle, first) < 0) swapEntries(middle, first);
+    if (order.compare(last, middle) < 0) {
+        swapEntries(last, middle);
+        if (order.compare(middle, first) < 0) swapEntries(middle, first);
+    }
+    swapEntries(first, middle);
+}
+
+// Quicksort of entries[lo, hi): the median of the range's first, middle and last entries
+// is the pivot (moved to the front), out-of-place pairs are exchanged from both ends, then
+// the smaller part is sorted by recursion and the larger one by the loop. Every index
+// stays in its range whatever the comparisons answer; past the depth limit the range is
+// heap-sorted.
+void quickSort(SortEntry* entries, size_t lo, size_t hi, int depth, EntryOrder& order) {
+    while (hi - lo > 1 && !order.stopped()) {
         if (depth-- == 0) {
-            heapSort(order + lo, hi - lo, items);
+            heapSort(entries + lo, hi - lo, order);
             return;
         }
-        std::swap(order[lo], order[lo + (hi - lo) / 2]);
-        const uint32_t pivot = order[lo];
+        if (hi - lo > 2) medianToFront(entries, lo, hi, order);
+        SortEntry& pivot = entries[lo];
         size_t i = lo + 1;
         size_t j = hi - 1;
         for (;;) {
-            while (i <= j && items.compare(order[i], pivot) < 0) ++i;
-            while (i <= j && items.compare(order[j], pivot) > 0) --j;
+            while (i <= j && order.compare(entries[i], pivot) < 0) ++i;
+            while (i <= j && order.compare(entries[j], pivot) > 0) --j;
             if (i >= j) break;
-            std::swap(order[i++], order[j--]);
+            swapEntries(entries[i++], entries[j--]);
         }
-        std::swap(order[lo], order[j]);
+        swapEntries(entries[lo], entries[j]);
         if (j - lo < hi - j - 1) {
-            quickSort(order, lo, j, depth, items);
+            quickSort(entries, lo, j, depth, order);
             lo = j + 1;
         } else {
-            quickSort(order, j + 1, hi, depth, items);
+            quickSort(entries, j + 1, hi, depth, order);
             hi = j;
         }
     }
@@ -219,28 +252,43 @@ ScriptValue sortArray(NativeCall& call, ScriptObject* array, bool onFields) {
     if (holes > 0) items.push_back(SortItem{kHoles, ScriptValue()});
 
     const size_t fieldCount = onFields ? fields.size() : 1;
-    ItemOrder order(engine, function, flags, fieldCount);
-    order.keys.reserve(items.size() * fieldCount);
-    for (const SortItem& item : items) {
-        if (!onFields) order.keys.push_back(item.value);
-        for (const AtomRef& field : fields) order.keys.push_back(fieldOf(engine, item.value, field));
+    EntryOrder order(engine, function, flags, fieldCount);
+    PoolVector<SortEntry> entries(items.size());
+    if (fieldCount > 1) {
+        order.moreKeys.reserve(items.size() * (fieldCount - 1));
+        order.moreKeyTexts.resize(items.size() * (fieldCount - 1));
+    }
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        entries[i].item = i;
+        if (!onFields) {
+            entries[i].key = items[i].value;
+            continue;
+        }
+        for (size_t f = 0; f < fieldCount; ++f) {
+            ScriptValue key = fieldOf(engine, items[i].value, fields[f]);
+            if (f == 0) entries[i].key = std::move(key);
+            else order.moreKeys.push_back(std::move(key));
+        }
     }
     if (engine.caller && engine.caller->scriptStopped(engine)) return ScriptValue();  // a getter threw
-    order.stringKeys.resize(order.keys.size());
-    PoolVector<uint32_t> positions(items.size());
-    for (uint32_t i = 0; i < positions.size(); ++i) positions[i] = i;
-    if (fieldCount > 0) quickSort(positions.data(), 0, positions.size(), depthLimit(positions.size()), order);
+    if (fieldCount > 0) quickSort(entries.data(), 0, entries.size(), depthLimit(entries.size()), order);
     if (order.stopped() || engine.abort) return ScriptValue();
-    if (flags & kSortDescending) std::reverse(positions.begin(), positions.end());
+    if (flags & kSortDescending) std::reverse(entries.begin(), entries.end());
 
     if (flags & kSortUnique) {
         bool equal = false;
-        for (size_t i = 0; i + 1 < positions.size() && !equal; ++i) equal = order.compare(positions[i], positions[i + 1]) == 0;
+        for (size_t i = 0; i + 1 < entries.size() && !equal; ++i) equal = order.compare(entries[i], entries[i + 1]) == 0;
         // The holes are equal among themselves.
-        if (holes > 1 && !equal) equal = order.compare(items.size() - 1, items.size() - 1) == 0;
+        if (holes > 1 && !equal) {
+            SortEntry& holeEntry = *std::find_if(entries.begin(), entries.end(),
+                                                 [&](const SortEntry& e) { return items[e.item].index == kHoles; });
+            equal = order.compare(holeEntry, holeEntry) == 0;
+        }
         if (order.stopped() || engine.abort) return ScriptValue();
         if (equal) return ScriptValue::number(0);
     }
+    PoolVector<uint32_t> positions(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) positions[i] = entries[i].item;
     if (flags & kSortReturnIndexedArray) return indexArray(engine, items, positions, elements, length);
 
     // Indexes 0 to length - 1 get the sorted elements; the holes stay holes where their item

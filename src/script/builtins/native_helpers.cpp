@@ -5,6 +5,7 @@
 #include "script/objects/object_members.h"
 #include "script/script_engine.h"
 #include "script/values/conversions.h"
+#include "script/values/number_text.h"
 #include "script/values/string_values.h"
 #include "script/values/unit_case.h"
 
@@ -16,6 +17,13 @@ double numberArgument(NativeCall& call, uint32_t index) {
     if (index >= call.argCount) return std::numeric_limits<double>::quiet_NaN();
     const ScriptValue& value = call.args[index];
     return value.isNumber() ? value.asNumber() : toNumber(call.engine, value);
+}
+
+int32_t integerArgument(NativeCall& call, uint32_t index) { return toInt32(numberArgument(call, index)); }
+
+uint32_t clampedPosition(int32_t position, uint32_t length) {
+    const int64_t p = position < 0 ? int64_t(length) + position : position;
+    return static_cast<uint32_t>(p < 0 ? 0 : p > length ? length : p);
 }
 
 AtomRef nameArgument(NativeCall& call, uint32_t index) {

@@ -17,6 +17,11 @@ struct ScriptObject;
 ScriptObject* thisObject(NativeCall& call);
 // An argument converted with toNumber; NaN when it is missing.
 double numberArgument(NativeCall& call, uint32_t index);
+// The same truncated to a 32-bit integer (toInt32); 0 when it is missing.
+int32_t integerArgument(NativeCall& call, uint32_t index);
+// A position of slice and its kin: counted from the end when negative (floor 0), at most
+// the length.
+uint32_t clampedPosition(int32_t position, uint32_t length);
 // An argument as a property name; null only when memory runs out.
 AtomRef nameArgument(NativeCall& call, uint32_t index);
 // Makes the result a string of narrow text.

@@ -70,14 +70,6 @@ ScriptValue thisString(NativeCall& call) {
     return toStringValue(call.engine, self);
 }
 
-int32_t integerArgument(NativeCall& call, uint32_t index) { return toInt32(numberArgument(call, index)); }
-
-// A position counted from the end when negative (floor 0), at most the length.
-uint32_t fromEither(int32_t position, uint32_t length) {
-    int64_t p = position < 0 ? int64_t(length) + position : position;
-    return static_cast<uint32_t>(std::clamp<int64_t>(p, 0, length));
-}
-
 // This string followed by the string of every argument.
 ScriptValue concatenateArguments(NativeCall& call, const ScriptValue& self) {
     PoolVector<ScriptValue> parts;
@@ -122,8 +114,8 @@ double lastIndexOf(NativeCall& call, const ScriptValue& self) {
 
 ScriptValue slice(NativeCall& call, const ScriptValue& self) {
     const uint32_t length = unitsOf(self).length;
-    uint32_t start = fromEither(integerArgument(call, 0), length);
-    uint32_t end = call.argCount > 1 ? fromEither(integerArgument(call, 1), length) : length;
+    uint32_t start = clampedPosition(integerArgument(call, 0), length);
+    uint32_t end = call.argCount > 1 ? clampedPosition(integerArgument(call, 1), length) : length;
     return unitRange(call.engine, self, start, end);
 }
 
@@ -143,7 +135,7 @@ ScriptValue substring(NativeCall& call, const ScriptValue& self) {
 // missing); an end before the start gives the empty string, one beyond the end the rest.
 ScriptValue substr(NativeCall& call, const ScriptValue& self) {
     const uint32_t length = unitsOf(self).length;
-    uint32_t start = fromEither(integerArgument(call, 0), length);
+    uint32_t start = clampedPosition(integerArgument(call, 0), length);
     int64_t end = call.argCount > 1 ? int64_t(start) + integerArgument(call, 1) : length;
     if (end <= start) return ScriptValue::adoptString(nullptr);
     return unitRange(call.engine, self, start, static_cast<uint32_t>(std::min<int64_t>(end, length)));

@@ -222,7 +222,7 @@ op_arithmetic:
             case opAdd: stack.pushNumber(a + b); break;
             case opSubtract: stack.pushNumber(a - b); break;
             case opMultiply: stack.pushNumber(a * b); break;
-            case opModulo: stack.pushNumber(std::fmod(a, b)); break;
+            case opModulo: stack.pushNumber(moduloNumbers(a, b)); break;
             default:
                 if (b == 0 && ctx->legacyNumericMode) stack.push(makeString(engine, "#ERROR#"));
                 else stack.pushNumber(divideNumbers(a, b));

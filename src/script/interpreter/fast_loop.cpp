@@ -310,7 +310,7 @@ op_arithmetic: {
                    : op == opSubtract ? a - b
                    : op == opMultiply ? a * b
                    : op == opDivide   ? divideNumbers(a, b)
-                                      : std::fmod(a, b));
+                                      : moduloNumbers(a, b));
     stack.drop();
     NEXT(in + 1);
 }
