@@ -133,6 +133,31 @@ TEST_F(ArrayClass, HugeLengthsCostWhatTheElementsCost) {
     EXPECT_EQ(afterCall(huge, withoutTrace(onArray("push", {"1"}))), "2147483647\n\n2147483647");
 }
 
+TEST_F(ArrayClass, AWatchedArrayIsChangedByAssignmentsTheWatcherSees) {
+    // The watcher of element 0 sees each value the methods put there, and may change it.
+    EXPECT_EQ(afterCall(k123, R"(
+        defineFunction2 "" (1:"name", 2:"old", 3:"new") registers=4 flags=suppressThis|suppressArguments|suppressSuper {
+          push r:1, ":" add2 push r:2 add2 push ">" add2 push r:3 add2 trace
+          push r:3, 10 multiply return
+        }
+        push "0", 2, r:1, "watch" callMethod pop
+        push 0, r:1, "reverse" callMethod pop
+        push 0, r:1, "shift" callMethod)"),
+              "0:1>3\n0:30>2\n30\n20,1\n2");
+}
+
+TEST_F(ArrayClass, AnElementWhoseToStringThrowsStopsTheJoin) {
+    EXPECT_EQ(run(R"(
+        push "bad", 0 initObject setVariable
+        push "bad" getVariable push "toString" defineFunction "" () { push "no text" throw } setMember
+        push "bad" getVariable push 1, 2 initArray storeRegister 1 pop
+        try "e" {
+          push 0, r:1, "join" callMethod trace
+        } catch { push "caught " push "e" getVariable add2 trace }
+    )"),
+              "caught no text");
+}
+
 TEST_F(ArrayClass, MethodsOnAnythingButAnArrayAnswerUndefined) {
     const std::string onObject = R"(push "Array" getVariable push "prototype" getMember push ")";
     for (const char* name : {"push", "pop", "join", "reverse", "sort", "slice", "concat"}) {

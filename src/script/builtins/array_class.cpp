@@ -181,7 +181,7 @@ ScriptValue join(ScriptEngine& engine, ScriptObject* array, const ScriptValue& s
     if (length == 0) return ScriptValue::adoptString(nullptr);
     for (Element& element : elements) {
         element.value = toStringValue(engine, element.value);
-        if (engine.abort) return ScriptValue();
+        if (scriptStopped(engine)) return ScriptValue();
     }
     const ScriptValue hole = toStringValue(engine, ScriptValue());
     const uint64_t separatorLength = unitsOf(separator).length;

@@ -72,7 +72,7 @@ private:
             double r = 0;
             if (engine_.caller) {
                 ScriptValue result = engine_.caller->callFunction(engine_, nullptr, function_, args, 2);
-                stopped_ = engine_.caller->scriptStopped(engine_);
+                stopped_ = scriptStopped(engine_);
                 r = toNumber(engine_, result);
             }
             return r > 0 ? 1 : r < 0 ? -1 : 0;
@@ -90,7 +90,7 @@ private:
         if (made.isString()) return made;
         made = toStringValue(engine_, key);
         if (flags_ & kSortCaseInsensitive) made = caseMapped(engine_, made, true);
-        if (engine_.caller && engine_.caller->scriptStopped(engine_)) stopped_ = true;
+        if (scriptStopped(engine_)) stopped_ = true;
         return made;
     }
 
@@ -270,9 +270,9 @@ ScriptValue sortArray(NativeCall& call, ScriptObject* array, bool onFields) {
             else order.moreKeys.push_back(std::move(key));
         }
     }
-    if (engine.caller && engine.caller->scriptStopped(engine)) return ScriptValue();  // a getter threw
+    if (scriptStopped(engine)) return ScriptValue();  // a getter threw
     if (fieldCount > 0) quickSort(entries.data(), 0, entries.size(), depthLimit(entries.size()), order);
-    if (order.stopped() || engine.abort) return ScriptValue();
+    if (order.stopped() || scriptStopped(engine)) return ScriptValue();
     if (flags & kSortDescending) std::reverse(entries.begin(), entries.end());
 
     if (flags & kSortUnique) {
@@ -284,7 +284,7 @@ ScriptValue sortArray(NativeCall& call, ScriptObject* array, bool onFields) {
                                                  [&](const SortEntry& e) { return items[e.item].index == kHoles; });
             equal = order.compare(holeEntry, holeEntry) == 0;
         }
-        if (order.stopped() || engine.abort) return ScriptValue();
+        if (order.stopped() || scriptStopped(engine)) return ScriptValue();
         if (equal) return ScriptValue::number(0);
     }
     PoolVector<uint32_t> positions(entries.size());

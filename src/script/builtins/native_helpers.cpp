@@ -71,6 +71,8 @@ int compareUnits(const ScriptValue& a, const ScriptValue& b) {
     return x.length == y.length ? 0 : x.length < y.length ? -1 : 1;
 }
 
+bool scriptStopped(ScriptEngine& engine) { return engine.abort || (engine.caller && engine.caller->scriptStopped(engine)); }
+
 uint32_t listLength(ScriptEngine& engine, ScriptObject* list) {
     double length = toNumber(engine, getMember(engine, list, engine.names.length, false));
     if (!(length > 0)) return 0;

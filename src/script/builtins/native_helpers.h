@@ -48,6 +48,9 @@ ScriptValue caseMapped(ScriptEngine& engine, const ScriptValue& string, bool upp
 // Order of two strings by unsigned units, a proper prefix first: negative, 0 or positive.
 int compareUnits(const ScriptValue& a, const ScriptValue& b);
 
+// Script that a native called has thrown or been stopped: the native stops its work.
+bool scriptStopped(ScriptEngine& engine);
+
 // Lists that natives walk (the elements of apply's array, broadcast listeners) count at
 // most this many elements, whatever their length member says.
 constexpr uint32_t kMaxListLength = 1u << 20;
