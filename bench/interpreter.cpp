@@ -66,6 +66,43 @@ std::string summingLoop(const char* pool, const char* term, const char* string =
     )";
 }
 
+// A function `name` that appends count values to a new array (register 1), then runs
+// done: setup runs first, step leaves the next value on the stack (register 3 counts from
+// 0, register 2 is free for its state).
+std::string fillingFunction(const char* name, int count, const std::string& setup, const std::string& step,
+                            const std::string& done) {
+    return std::string("defineFunction2 \"") + name + R"(" () registers=4 flags=suppressThis|suppressArguments|suppressSuper {
+          push 0
+          initArray
+          storeRegister 1
+          pop
+          push 0
+          storeRegister 3
+          pop
+          )" + setup + R"(
+        fill:
+          push r:3, )" + std::to_string(count) + R"(
+          less2
+          not
+          if filled
+          )" + step + R"(
+          push 1, r:1, "push"
+          callMethod
+          pop
+          push r:3
+          increment
+          storeRegister 3
+          pop
+          jump fill
+        filled:
+          )" + done + R"(
+        }
+        push 0, ")" + name + R"("
+        callFunction
+        pop
+    )";
+}
+
 // A main that sorts a copy of "data", 100000 numbers (x = x * 16807 mod 2^31 - 1 from 42)
 // or, with strings, the text of each number mod 1000000, and combines three of the
 // sorted elements (the first, the middle and the last) with add2. sortArguments pushes the
@@ -78,43 +115,11 @@ std::string sortingProgram(bool strings, const char* sortArguments) {
           subtract
           return
         }
-        defineFunction2 "makeData" () registers=4 flags=suppressThis|suppressArguments|suppressSuper {
-          push 0
-          initArray
-          storeRegister 1
-          pop
-          push 42
-          storeRegister 2
-          pop
-          push 0
-          storeRegister 3
-          pop
-        fill:
-          push r:3, 100000
-          less2
-          not
-          if filled
-          push r:2, 16807
-          multiply
-          push 2147483647
-          modulo
-          storeRegister 2
-          )") + (strings ? "pop\n          push \"\", r:2, 1000000\n          modulo\n          add2" : "") + R"(
-          push 1, r:1, c:4
-          callMethod
-          pop
-          push r:3
-          increment
-          storeRegister 3
-          pop
-          jump fill
-        filled:
-          push c:1, r:1
-          setVariable
-        }
-        push 0, "makeData"
-        callFunction
-        pop
+        )") + fillingFunction("makeData", 100000, "push 42 storeRegister 2 pop",
+                             std::string("push r:2, 16807 multiply push 2147483647 modulo storeRegister 2") +
+                                 (strings ? " pop push \"\", r:2, 1000000 modulo add2" : ""),
+                             "push c:1, r:1 setVariable") +
+           R"(
         defineFunction2 "main" () registers=2 flags=suppressThis|suppressArguments|suppressSuper {
           push 0, c:1
           getVariable
@@ -419,38 +424,9 @@ const Program kPrograms[] = {
     {"sortStrings", sortingProgram(true, "push 0"), "100003550039999985"},
     {"splitJoin", R"(
         constantPool "main", "text", "split", "join", "push", "length", ","
-        defineFunction2 "makeText" () registers=3 flags=suppressThis|suppressArguments|suppressSuper {
-          push 0
-          initArray
-          storeRegister 1
-          pop
-          push 0
-          storeRegister 2
-          pop
-        fill:
-          push r:2, 145000
-          less2
-          not
-          if filled
-          push "w", r:2, 100000
-          modulo
-          add2
-          push 1, r:1, c:4
-          callMethod
-          pop
-          push r:2
-          increment
-          storeRegister 2
-          pop
-          jump fill
-        filled:
-          push c:1, c:6, 1, r:1, c:3
-          callMethod
-          setVariable
-        }
-        push 0, "makeText"
-        callFunction
-        pop
+        )" + fillingFunction("makeText", 145000, "", "push \"w\", r:3, 100000 modulo add2",
+                             "push c:1, c:6, 1, r:1, c:3 callMethod setVariable") +
+         R"(
         defineFunction2 "main" () registers=3 flags=suppressThis|suppressArguments|suppressSuper {
           push c:6, 1, c:1
           getVariable

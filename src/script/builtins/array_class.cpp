@@ -97,13 +97,11 @@ ScriptValue shift(ScriptEngine& engine, ScriptObject* array) {
     const uint32_t length = arrayLength(array);
     if (length == 0) return ScriptValue();
     if (denseEditable(engine, array)) {
-        ScriptValue first;
-        if (array->denseCount > 0) {
-            first = array->denseValues[0];
-            if (!spliceDenseElements(array, 0, 1, nullptr, 0)) return ScriptValue();
+        ScriptValue first = array->denseCount > 0 ? array->denseValues[0] : ScriptValue();
+        if (array->denseCount == 0 || spliceDenseElements(array, 0, 1, nullptr, 0)) {
+            writeLength(engine, array, length - 1);
+            return first;
         }
-        writeLength(engine, array, length - 1);
-        return first;
     }
     ElementList before;
     readElements(engine, array, before);
