@@ -1,6 +1,6 @@
-// Array.prototype.sort and sortOn: a quicksort of the elements through an array of
-// positions, with a compare function or by the flags CASEINSENSITIVE, DESCENDING,
-// UNIQUESORT, RETURNINDEXEDARRAY and NUMERIC.
+// Array.prototype.sort and sortOn: a quicksort of the elements (each with its former
+// index), with a compare function or by the flags CASEINSENSITIVE, DESCENDING, UNIQUESORT,
+// RETURNINDEXEDARRAY and NUMERIC.
 #pragma once
 
 #include "script/native_call.h"

@@ -160,13 +160,13 @@ ScriptValue fromCharCode(NativeCall& call) {
     return makeString(engine, bytes);
 }
 
-// As a function the string of the argument; constructing, `this` becomes a wrapper of it
-// with its own length.
+// As a function the string of the argument; constructing, `this` (a plain object) becomes
+// a wrapper of it with its own length.
 void construct(NativeCall& call) {
     ScriptEngine& engine = call.engine;
     ScriptValue string = call.argCount > 0 ? stringArgument(call, 0) : ScriptValue::adoptString(nullptr);
     ScriptObject* self = call.constructing ? thisObject(call) : nullptr;
-    if (!self) {
+    if (!self || self->classKind != kClassPlain || self->clip) {
         call.result = string;
         return;
     }
