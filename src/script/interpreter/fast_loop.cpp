@@ -221,10 +221,11 @@ op_fastCall: {
         if (receiver->isObject() && receiver->asObject()->classKind != kClassSuper) {
             bool decided;
             function = quickMember(receiver->asObject(), atom, decided);
+        } else if (receiver->isString()) {
+            function = stringMethod(atom);
         }
     }
     ScriptObject* callee = function && function->isObject() ? function->asObject() : nullptr;
-    if (receiver && receiver->isString()) callee = stringMethod(atom);
     if (callee && callee->nativeFunction && count <= kInlineArguments) {
         // A native runs here; script it calls back into runs loops of its own, after which
         // the fetch loop looks at what that script left (an abort, a throw).

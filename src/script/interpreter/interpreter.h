@@ -111,10 +111,10 @@ private:
     const ScriptValue* quickVariable(ActionContext* context, NameAtom* name, ScriptObject*& foundIn);
     // The same for a member of an object and its prototypes.
     const ScriptValue* quickMember(ScriptObject* object, NameAtom* name, bool& decided);
-    // The String method that a method call on a string finds through the String
-    // prototype's plain properties; such a native runs on the string itself, without a
-    // wrapper. Null when the general way decides (it makes the wrapper).
-    ScriptObject* stringMethod(NameAtom* name);
+    // The String method (a native function value) that a method call on a string finds
+    // through the String prototype's plain properties; such a native runs on the string
+    // itself, without a wrapper. Null when the general way decides (it makes the wrapper).
+    const ScriptValue* stringMethod(NameAtom* name);
     void enterContext(ActionContext* context);
     void execute(uint32_t entryDepth);
     // Where the fast loop stopped: before `at`, or (slow) at `at`, which it started but

@@ -192,7 +192,7 @@ const ScriptValue* ActionInterpreter::quickMember(ScriptObject* object, NameAtom
     return nullptr;
 }
 
-ScriptObject* ActionInterpreter::stringMethod(NameAtom* name) {
+const ScriptValue* ActionInterpreter::stringMethod(NameAtom* name) {
     if (!engine_.stringNatives || !name) return nullptr;
     // The wrapper's own names.
     const bool exact = engine_.running.isCurrentMovieV7;
@@ -200,9 +200,8 @@ ScriptObject* ActionInterpreter::stringMethod(NameAtom* name) {
     ScriptObject* proto = wrapperPrototype(engine_, ValueKind::String);
     bool decided;
     const ScriptValue* found = proto ? quickMember(proto, name, decided) : nullptr;
-    if (!found || !found->isObject()) return nullptr;
-    ScriptObject* function = found->asObject();
-    return function->nativeFunction == engine_.stringNatives ? function : nullptr;
+    if (!found || !found->isObject() || found->asObject()->nativeFunction != engine_.stringNatives) return nullptr;
+    return found;
 }
 
 const ScriptValue* ActionInterpreter::quickVariable(ActionContext* context, NameAtom* name, ScriptObject*& foundIn) {

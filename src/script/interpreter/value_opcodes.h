@@ -1,8 +1,6 @@
 // Helpers shared by the opcode handlers.
 #pragma once
 
-#include <cmath>
-#include <cstdint>
 #include <limits>
 
 #include "script/values/script_value.h"
@@ -20,15 +18,8 @@ inline double divideNumbers(double a, double b) {
 }
 
 // opModulo: fmod, with whole positive operands below 2^31 in integer arithmetic (the same
-// result, a good deal sooner).
-inline double moduloNumbers(double a, double b) {
-    if (!std::signbit(a) && a < 2147483648.0 && b > 0 && b < 2147483648.0) {
-        const uint32_t x = static_cast<uint32_t>(a);
-        const uint32_t y = static_cast<uint32_t>(b);
-        if (x == a && y == b) return x % y;
-    }
-    return std::fmod(a, b);
-}
+// result, a good deal sooner). Out of line, as fmod is, so that the loops stay as they are.
+double moduloNumbers(double a, double b);
 
 // opInstanceOf: the constructor's prototype is on the value's __proto__ chain, or an
 // interface recorded along the chain is the constructor or has that prototype.
