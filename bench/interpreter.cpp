@@ -1,5 +1,5 @@
-// The action interpreter on ten programs (three call natives of the built-in library, one
-// moves a clip), assembled the way a compiler of the script language emits them (locals
+// The action interpreter on sixteen programs (nine call natives of the built-in library:
+// six of them String and Array methods, one Date; one moves a clip), assembled the way a compiler of the script language emits them (locals
 // in registers through opDefineFunction2, names in a constant pool), run by a Player with its clip bridge installed: the program is frame
 // 1's action block of a built movie, so its functions live on the root clip and capture
 // that clip's scope chain, and each iteration queues the calling block on the root clip
@@ -32,10 +32,12 @@ struct Program {
 };
 
 // A main that sums a term over i from 0 to count - 1 (i in register 2, the sum in register
-// 1): the term is assembler text that leaves one number on the stack.
-std::string summingLoop(const char* pool, const char* term, int count = 1000000) {
-    return std::string("constantPool ") + pool + R"(
-        defineFunction2 "main" () registers=3 flags=suppressThis|suppressArguments|suppressSuper {
+// 1): the term is assembler text that leaves one number on the stack. With a string, the
+// main keeps it in register 3 for the term.
+std::string summingLoop(const char* pool, const char* term, const char* string = nullptr, int count = 1000000) {
+    return std::string("constantPool ") + pool + "\ndefineFunction2 \"main\" () registers=" + (string ? "4" : "3") +
+           " flags=suppressThis|suppressArguments|suppressSuper {\n" +
+           (string ? std::string("push ") + string + "\nstoreRegister 3\npop\n" : std::string()) + R"(
           push 0
           storeRegister 1
           pop
@@ -59,6 +61,84 @@ std::string summingLoop(const char* pool, const char* term, int count = 1000000)
           jump test
         done:
           push r:1
+          return
+        }
+    )";
+}
+
+// A function `name` that appends count values to a new array (register 1), then runs
+// done: setup runs first, step leaves the next value on the stack (register 3 counts from
+// 0, register 2 is free for its state).
+std::string fillingFunction(const char* name, int count, const std::string& setup, const std::string& step,
+                            const std::string& done) {
+    return std::string("defineFunction2 \"") + name + R"(" () registers=4 flags=suppressThis|suppressArguments|suppressSuper {
+          push 0
+          initArray
+          storeRegister 1
+          pop
+          push 0
+          storeRegister 3
+          pop
+          )" + setup + R"(
+        fill:
+          push r:3, )" + std::to_string(count) + R"(
+          less2
+          not
+          if filled
+          )" + step + R"(
+          push 1, r:1, "push"
+          callMethod
+          pop
+          push r:3
+          increment
+          storeRegister 3
+          pop
+          jump fill
+        filled:
+          )" + done + R"(
+        }
+        push 0, ")" + name + R"("
+        callFunction
+        pop
+    )";
+}
+
+// A main that sorts a copy of "data", 100000 numbers (x = x * 16807 mod 2^31 - 1 from 42)
+// or, with strings, the text of each number mod 1000000, and combines three of the
+// sorted elements (the first, the middle and the last) with add2. sortArguments pushes the
+// argument of sort (flags or a compare function, byValue is one).
+std::string sortingProgram(bool strings, const char* sortArguments) {
+    return std::string(R"(
+        constantPool "main", "data", "slice", "sort", "push"
+        defineFunction2 "byValue" (1:"a", 2:"b") registers=3 flags=suppressThis|suppressArguments|suppressSuper {
+          push r:1, r:2
+          subtract
+          return
+        }
+        )") + fillingFunction("makeData", 100000, "push 42 storeRegister 2 pop",
+                             std::string("push r:2, 16807 multiply push 2147483647 modulo storeRegister 2") +
+                                 (strings ? " pop push \"\", r:2, 1000000 modulo add2" : ""),
+                             "push c:1, r:1 setVariable") +
+           R"(
+        defineFunction2 "main" () registers=2 flags=suppressThis|suppressArguments|suppressSuper {
+          push 0, c:1
+          getVariable
+          push c:2
+          callMethod
+          storeRegister 1
+          pop
+          )" + sortArguments + R"(
+          push 1, r:1, c:3
+          callMethod
+          pop
+          push r:1, 0
+          getMember
+          push r:1, 50000
+          getMember
+          add2
+          push r:1, 99999
+          getMember
+          add2
           return
         }
     )";
@@ -351,8 +431,50 @@ const Program kPrograms[] = {
           callMethod
           stringLength
           add2
-        )", 100000),
+        )", nullptr, 100000),
      "3567843"},
+    {"charCodeAt", summingLoop(R"("main", "The quick brown fox jumps over the lazy dog", "charCodeAt")", R"(
+          push r:2, 43
+          modulo
+          push 1, r:3, c:2
+          callMethod
+        )", "c:1"),
+     "94348798"},
+    {"indexOf", summingLoop(R"("main", "The quick brown fox jumps over the lazy dog", "indexOf", "o")", R"(
+          push r:2, 20
+          modulo
+          push c:3, 2, r:3, c:2
+          callMethod
+        )", "c:1"),
+     "14650000"},
+    {"sortNumeric", sortingProgram(false, "push 16"), "3217957079"},
+    {"sortCompare", sortingProgram(false, "push \"byValue\"\n          getVariable"), "3217957079"},
+    {"sortStrings", sortingProgram(true, "push 0"), "100003550039999985"},
+    {"splitJoin", R"(
+        constantPool "main", "text", "split", "join", "push", "length", ","
+        )" + fillingFunction("makeText", 145000, "", "push \"w\", r:3, 100000 modulo add2",
+                             "push c:1, c:6, 1, r:1, c:3 callMethod setVariable") +
+         R"(
+        defineFunction2 "main" () registers=3 flags=suppressThis|suppressArguments|suppressSuper {
+          push c:6, 1, c:1
+          getVariable
+          push c:2
+          callMethod
+          storeRegister 1
+          pop
+          push c:6, 1, r:1, c:3
+          callMethod
+          storeRegister 2
+          pop
+          push r:1, c:5
+          getMember
+          push r:2, c:5
+          getMember
+          add2
+          return
+        }
+    )",
+     "1137779"},
 };
 
 class TracingPlayer final : public Player {

@@ -79,6 +79,61 @@ programs[#programs + 1] = {"dates", function()
   return s
 end}
 
+local text = "The quick brown fox jumps over the lazy dog"
+
+programs[#programs + 1] = {"charCodeAt", function()
+  local s = 0
+  for i = 0, 999999 do s = s + string.byte(text, i % 43 + 1) end
+  return s
+end}
+
+programs[#programs + 1] = {"indexOf", function()
+  local s = 0
+  for i = 0, 999999 do s = s + (string.find(text, "o", i % 20 + 1, true) - 1) end
+  return s
+end}
+
+-- 100000 numbers (x = x * 16807 mod 2^31 - 1 from 42), and the text of each mod 1000000.
+local numbers, strings = {}, {}
+do
+  local x = 42
+  for i = 1, 100000 do
+    x = x * 16807 % 2147483647
+    numbers[i] = x
+    strings[i] = tostring(x % 1000000)
+  end
+end
+
+programs[#programs + 1] = {"sortNumeric", function()
+  local a = table.move(numbers, 1, #numbers, 1, {})
+  table.sort(a)
+  return a[1] + a[50001] + a[100000]
+end}
+
+programs[#programs + 1] = {"sortCompare", function()
+  local a = table.move(numbers, 1, #numbers, 1, {})
+  table.sort(a, function(p, q) return p < q end)
+  return a[1] + a[50001] + a[100000]
+end}
+
+programs[#programs + 1] = {"sortStrings", function()
+  local a = table.move(strings, 1, #strings, 1, {})
+  table.sort(a)
+  return a[1] .. a[50001] .. a[100000]
+end}
+
+-- A text of about 1 MB: 145000 words "w" .. (i mod 100000) joined by commas.
+local words = {}
+for i = 0, 144999 do words[#words + 1] = "w" .. (i % 100000) end
+local commaText = table.concat(words, ",")
+
+programs[#programs + 1] = {"splitJoin", function()
+  local parts = {}
+  for word in string.gmatch(commaText, "[^,]+") do parts[#parts + 1] = word end
+  local joined = table.concat(parts, ",")
+  return #parts + #joined
+end}
+
 for _, program in ipairs(programs) do
   local name, body = program[1], program[2]
   if only and name ~= only then goto continue end

@@ -28,6 +28,18 @@ struct CoreObjects {
     ScriptObject* arrayPrototype = nullptr;
 };
 
+// Where the prototype of a wrapper of a primitive was found: the global's own slot of
+// the constructor and the constructor's own prototype slot, good while the layout epoch
+// stays (their values are read again at each use).
+struct WrapperPrototypeCache {
+    uint64_t epoch = 0;
+    int version = 0;
+    bool exact = false;
+    PropertySlot* constructorSlot = nullptr;
+    ScriptObject* constructor = nullptr;
+    PropertySlot* prototypeSlot = nullptr;
+};
+
 // One native class: the dispatcher that serves the methods bound under its number.
 struct NativeClass {
     int32_t number = 0;
@@ -81,6 +93,11 @@ struct ScriptEngine {
     // The native classes Kelnative and Kelconstructor bind by number (native_classes.h).
     NativeClass nativeClasses[kMaxNativeClasses];
     int nativeClassCount = 0;
+    // The String class's dispatcher: its methods read `this` as a string, so calls of them
+    // on a string need no wrapper. Null until the class is registered.
+    NativeFunction stringNatives = nullptr;
+    // For Number, Boolean and String, in that order.
+    WrapperPrototypeCache wrapperPrototypes[3];
     // Symbol names linked to constructors; emptied before the objects end.
     PoolVector<ClassRegistration> classRegistry;
     // The Player that owns the engine, for the natives of the player layer; null for an

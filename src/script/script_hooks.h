@@ -32,6 +32,9 @@ public:
     // The host's wall clock as a time value: what a Date made without arguments holds (a
     // caller without a host stands at kDefaultStartTime).
     virtual double currentTime() { return kDefaultStartTime; }
+    // A call has thrown (the throw is on its way out through the native) or the script
+    // was stopped: a native that calls script stops its work.
+    virtual bool scriptStopped(const ScriptEngine& engine) const { return false; }
 };
 
 // What objects need from clips. Each operation has the behaviour of an engine without

@@ -1,8 +1,10 @@
 // Runs `vexa run` on movies that use the parts of the built-in library written in bytecode
 // (the error classes, KelBroadcaster), the binding natives with the player's own class,
-// $version, and checks that the hidden library level never reaches the stage.
+// $version, String and Array by version with every sort flag, and checks that the hidden
+// library level never reaches the stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,83 @@ TEST_F(LibraryRun, TheBroadcasterKeepsEachListenerOnceAndRemovesItByEquality) {
     EXPECT_EQ(traced(7, text), expected);
     // The broadcaster's members are there for version 6 and up only.
     EXPECT_EQ(traced(5, text), "\n\n\n\n\n\n\n\nfalse\nfalse\nundefined\n");
+}
+
+TEST_F(LibraryRun, StringsByVersion) {
+    const std::string text = R"(
+        push "", 1, "abc" push "split" callMethod push "length" getMember trace
+        push 16706, 1, "String" getVariable push "fromCharCode" callMethod trace
+        push undefined, 1, "String" callFunction trace
+        push "abc", 1, "String" newObject push "length" getMember trace
+        push 2, -3, 2, "Hello" push "substr" callMethod trace
+        push 0, "Hello" push "toUpperCase" callMethod trace
+        push "l", 1, "Hello" push "lastIndexOf" callMethod trace
+        push 4, 1, "Hello" push "charCodeAt" callMethod trace
+        push "|", 1, ",", 1, "a,b,,c" push "split" callMethod push "join" callMethod trace
+        push 8, 1, "ab" push "concat" callMethod trace
+    )";
+    const std::string common = "3\nll\nHELLO\n3\n111\na|b||c\nab8\n";
+    EXPECT_EQ(traced(5, text), "1\nAB\n\n" + common);
+    EXPECT_EQ(traced(6, text), "3\n\xE4\x85\x82\n\n" + common);
+    EXPECT_EQ(traced(7, text), "3\n\xE4\x85\x82\nundefined\n" + common);
+}
+
+TEST_F(LibraryRun, EverySortFlagAndCombination) {
+    // For flags 0 to 31, sorts ["b", 10, "C", 9, "a"] (no two elements equal, even without
+    // case) and traces the result and the array.
+    const std::string text = R"(
+        push 0 storeRegister 2 pop
+      nextFlags:
+        push "a", 9, "C", 10, "b", 5 initArray storeRegister 1 pop
+        push r:2, 1, r:1, "sort" callMethod trace
+        push r:1 trace
+        push r:2 increment storeRegister 2 push 32 less2 if nextFlags
+        push 20, 1, "2", 2, 2 initArray push "sort" callMethod trace
+        push 5, 1, "B", "b", 2 initArray push "sort" callMethod trace
+        push 4, 1, "B", "b", 2 initArray push "sort" callMethod trace
+    )";
+    // The orders of the elements and of their indexes by CASEINSENSITIVE (1) and NUMERIC (16).
+    const std::vector<std::string> values[4] = {
+        {"10", "9", "C", "a", "b"}, {"10", "9", "a", "b", "C"}, {"9", "10", "C", "a", "b"}, {"9", "10", "a", "b", "C"}};
+    const std::vector<std::string> indexes[4] = {
+        {"1", "3", "2", "4", "0"}, {"1", "3", "4", "0", "2"}, {"3", "1", "2", "4", "0"}, {"3", "1", "4", "0", "2"}};
+    auto joined = [](std::vector<std::string> list, bool reversed) {
+        if (reversed) std::reverse(list.begin(), list.end());
+        std::string out;
+        for (const std::string& item : list) out += (out.empty() ? "" : ",") + item;
+        return out;
+    };
+    std::string expected;
+    for (int flags = 0; flags < 32; ++flags) {
+        const int order = (flags & 1) | ((flags & 16) ? 2 : 0);
+        const bool descending = flags & 2;
+        const std::string sortedValues = joined(values[order], descending);
+        if (flags & 8) expected += joined(indexes[order], descending) + "\nb,10,C,9,a\n";
+        else expected += sortedValues + "\n" + sortedValues + "\n";
+    }
+    // UNIQUESORT meets equal elements: 2 and "2" compare as strings; b and B without case.
+    expected += "0\n0\nB,b\n";
+    for (int version : {5, 6, 7}) EXPECT_EQ(traced(version, text), expected) << version;
+}
+
+TEST_F(LibraryRun, CompareFunctionsAndSortOn) {
+    const std::string text = R"(
+        push 3, 1, 2, 3 initArray storeRegister 1 pop
+        defineFunction2 "" (1:"a", 2:"b") registers=3 flags=suppressThis|suppressArguments|suppressSuper {
+          push r:2, r:1 subtract return
+        }
+        push 1, r:1, "sort" callMethod trace
+        push "n", "x", "v", 2, 2 initObject
+        push "n", "y", "v", 1, 2 initObject
+        push "n", "x", "v", 3, 2 initObject
+        push 3 initArray storeRegister 1 pop
+        push 16, "v", "n", 2 initArray push 2, r:1, "sortOn" callMethod pop
+        push r:1, 0 getMember push "v" getMember trace
+        push r:1, 1 getMember push "v" getMember trace
+        push r:1, 2 getMember push "v" getMember trace
+    )";
+    EXPECT_EQ(traced(6, text), "3,2,1\n2\n3\n1\n");
+    EXPECT_EQ(traced(7, text), "3,2,1\n2\n3\n1\n");
 }
 
 TEST_F(LibraryRun, KelnativeAndKelconstructorBindThePlayersClassOnly) {

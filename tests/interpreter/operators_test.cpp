@@ -22,6 +22,10 @@ TEST_F(Operators, ArithmeticAndItsVersionRules) {
     EXPECT_EQ(run("push 7, 2 subtract trace  push 7, 2 multiply trace  push 7, 2 divide trace  push 7, 2 modulo trace"),
               "5\n14\n3.5\n1");
     EXPECT_EQ(run("push \"3\", \"4\" add trace  push \"3\", \"4\" add2 trace  push 2, \"x\" add2 trace"), "7\n34\n2x");
+    // Modulo keeps the sign of the dividend, whole operands or not, small or large.
+    EXPECT_EQ(run(R"(push -7, 2 modulo trace  push 7.5, 2 modulo trace  push 7, -2 modulo trace  push 0, 3 modulo trace
+                     push 5, 0 modulo trace  push 4294967305, 10 modulo trace  push 2147483647, 2147483646 modulo trace)"),
+              "-1\n1.5\n1\n0\nNaN\n5\n1");
     // A constant meeting a value that is not a number converts it as usual.
     EXPECT_EQ(run("push \"a\", 1 add2 trace  push \"6\", 2 subtract trace  push 1.5, 2 multiply trace  push null, 1 add trace"),
               "a1\n4\n3\nNaN");

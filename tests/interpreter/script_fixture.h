@@ -101,10 +101,7 @@ protected:
     }
     std::string traced() {
         std::string out;
-        for (const std::string& line : trace.lines) {
-            if (!out.empty()) out += "\n";
-            out += line;
-        }
+        for (size_t i = 0; i < trace.lines.size(); ++i) out += (i ? "\n" : "") + trace.lines[i];
         trace.lines.clear();
         return out;
     }

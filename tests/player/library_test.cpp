@@ -39,6 +39,8 @@ void registerStandIns(ScriptEngine& engine) {
     registerNativeClass(engine, 106, standIn<106>);
     registerNativeClass(engine, 107, standIn<107>);
     registerNativeClass(engine, 200, standIn<200>);
+    registerNativeClass(engine, 251, standIn<251>);
+    registerNativeClass(engine, 252, standIn<252>);
 }
 
 class LibraryPlayer final : public Player {
@@ -178,6 +180,42 @@ TEST_F(LibraryTest, EveryBindingWithTheVersionsThatSeeIt) {
                          traceOf(call("Date.prototype.toString")) + traceOf(call("Date.prototype.setYear")) +
                          traceOf(call("Date.prototype.valueOf")),
                      dateRest, dateRest, dateRest});
+    const char* string[] = {"String",
+                            "String.prototype.valueOf",
+                            "String.prototype.toString",
+                            "String.prototype.toUpperCase",
+                            "String.prototype.toLowerCase",
+                            "String.prototype.charAt",
+                            "String.prototype.charCodeAt",
+                            "String.prototype.concat",
+                            "String.prototype.indexOf",
+                            "String.prototype.lastIndexOf",
+                            "String.prototype.slice",
+                            "String.prototype.substring",
+                            "String.prototype.split",
+                            "String.prototype.substr",
+                            "String.fromCharCode"};
+    for (int method = 0; method < 15; ++method) {
+        std::string answer = "251:" + std::to_string(method);
+        cases.push_back({traceOf(call(string[method])), answer, answer, answer});
+    }
+    const char* array[] = {"Array",
+                           "Array.prototype.push",
+                           "Array.prototype.pop",
+                           "Array.prototype.concat",
+                           "Array.prototype.shift",
+                           "Array.prototype.unshift",
+                           "Array.prototype.slice",
+                           "Array.prototype.join",
+                           "Array.prototype.splice",
+                           "Array.prototype.toString",
+                           "Array.prototype.sort",
+                           "Array.prototype.reverse",
+                           "Array.prototype.sortOn"};
+    for (int method = 0; method < 13; ++method) {
+        std::string answer = "252:" + std::to_string(method);
+        cases.push_back({traceOf(call(array[method])), answer, answer, answer});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(run(c.code, 5), c.v5);
@@ -218,6 +256,21 @@ TEST_F(LibraryTest, ConstantsAreTheNearestDoublesAndCannotBeChangedOrDeleted) {
                   "push \"prototype\", 5 setMember " + value("Date.prototype") + "push \"getDay\" delete trace " +
                   traceOf(call("Date.prototype.getDay"))),
               "103:257\nfalse\n103:4");
+}
+
+TEST_F(LibraryTest, ArrayConstantsAndTheArrayPrototypeOfTheInterpreter) {
+    // The constants are plain members of Array; the methods are hidden and protected.
+    EXPECT_EQ(run(traceNames(value("Array"))), "NUMERIC\nRETURNINDEXEDARRAY\nUNIQUESORT\nDESCENDING\nCASEINSENSITIVE");
+    EXPECT_EQ(run(traceNames(value("Array.prototype")) + traceNames(value("String.prototype")) +
+                  traceNames(value("String"))),
+              "");
+    EXPECT_EQ(run(value("Array.prototype") + "push \"push\" delete trace " + traceOf(call("Array.prototype.push"))),
+              "false\n252:1");
+    // Arrays the interpreter makes have Array.prototype, which names Array as its constructor.
+    EXPECT_EQ(run("push 0 initArray push \"__proto__\" getMember " + value("Array.prototype") + "strictEquals trace " +
+                  value("Array.prototype.constructor") + value("Array") + "strictEquals trace " +
+                  "push 0 initArray " + value("Array") + "instanceOf trace"),
+              "true\ntrue\ntrue");
 }
 
 TEST_F(LibraryTest, EnumeratingTheGlobalObjectAndObjectPrototypeListsNoBuiltInName) {

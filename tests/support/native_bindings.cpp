@@ -96,6 +96,25 @@ void bindCoreLibrary(ScriptEngine& engine) {
     if (ScriptObject* boolean = globalConstructor(engine, "Boolean", kBooleanClass, 2)) {
         setNatives(engine, boolean, kBooleanClass, "valueOf,toString");
     }
+    ScriptObject* stringPrototype = globalConstructor(engine, "String", kStringClass, 0);
+    if (stringPrototype) {
+        setNatives(engine, stringPrototype, kStringClass,
+                   "valueOf,toString,toUpperCase,toLowerCase,charAt,charCodeAt,concat,indexOf,lastIndexOf,slice,"
+                   "substring,split,substr",
+                   1);
+        ScriptValue string = getMember(engine, stringPrototype, engine.names.constructor, false);
+        if (string.isObject()) setNatives(engine, string.asObject(), kStringClass, "fromCharCode", 14);
+    }
+    if (globalConstructor(engine, "Array", kArrayClass, 0, core.arrayPrototype)) {
+        setNatives(engine, core.arrayPrototype, kArrayClass,
+                   "push,pop,concat,shift,unshift,slice,join,splice,toString,sort,reverse,sortOn", 1);
+        ScriptValue array = getMember(engine, core.arrayPrototype, engine.names.constructor, false);
+        const std::pair<const char*, int> constants[] = {
+            {"CASEINSENSITIVE", 1}, {"DESCENDING", 2}, {"UNIQUESORT", 4}, {"RETURNINDEXEDARRAY", 8}, {"NUMERIC", 16}};
+        for (const auto& [name, value] : constants) {
+            if (array.isObject()) setNamed(engine, array.asObject(), name, ScriptValue::number(value), 0);
+        }
+    }
     if (ScriptObject* math = newPlainObject(engine)) {
         setNamed(engine, core.global, "Math", ScriptValue::retainObject(math), 0);
         setNatives(engine, math, kMathClass,

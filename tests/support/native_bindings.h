@@ -24,7 +24,7 @@ void setNatives(ScriptEngine& engine, ScriptObject* object, int32_t classNumber,
 ScriptObject* globalConstructor(ScriptEngine& engine, std::string_view name, int32_t classNumber, uint32_t method,
                                 ScriptObject* prototype = nullptr);
 // Registers the core classes and binds the rows of the global functions, Object,
-// Function, Date, Number, Boolean and Math.
+// Function, Date, Number, Boolean, Math, String and Array.
 void bindCoreLibrary(ScriptEngine& engine);
 
 }  // namespace vexa::test

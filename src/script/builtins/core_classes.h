@@ -1,7 +1,8 @@
 // The native classes of the core library and their dispatchers, by class number: the
 // global functions (100), Object and Function (101), Date (103), Number (106), Boolean
-// (107), and Math with isNaN and isFinite (200). The library binds each method as a
-// function object whose nativeData is the method number the dispatcher switches on.
+// (107), Math with isNaN and isFinite (200), String (251) and Array (252). The library
+// binds each method as a function object whose nativeData is the method number the
+// dispatcher switches on.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@ constexpr int32_t kDateClass = 103;
 constexpr int32_t kNumberClass = 106;
 constexpr int32_t kBooleanClass = 107;
 constexpr int32_t kMathClass = 200;
+constexpr int32_t kStringClass = 251;
+constexpr int32_t kArrayClass = 252;
 
 // escape 0, unescape 1, parseInt 2, parseFloat 3, trace 4.
 void globalFunctionNatives(NativeCall& call);
@@ -35,5 +38,13 @@ void booleanNatives(NativeCall& call);
 // abs 0, min 1, max 2, sin 3, cos 4, atan2 5, tan 6, exp 7, log 8, sqrt 9, round 10,
 // random 11, floor 12, ceil 13, atan 14, asin 15, acos 16, pow 17, isNaN 18, isFinite 19.
 void mathNatives(NativeCall& call);
+// The constructor 0, valueOf 1, toString 2, toUpperCase 3, toLowerCase 4, charAt 5,
+// charCodeAt 6, concat 7, indexOf 8, lastIndexOf 9, slice 10, substring 11, split 12,
+// substr 13, fromCharCode 14. The methods take `this` as a string as it is: the
+// interpreter calls them on a string without a wrapper.
+void stringNatives(NativeCall& call);
+// The constructor 0, push 1, pop 2, concat 3, shift 4, unshift 5, slice 6, join 7,
+// splice 8, toString 9, sort 10, reverse 11, sortOn 12.
+void arrayNatives(NativeCall& call);
 
 }  // namespace vexa

@@ -12,6 +12,9 @@ void registerCoreNatives(ScriptEngine& engine) {
     registerNativeClass(engine, kNumberClass, &numberNatives);
     registerNativeClass(engine, kBooleanClass, &booleanNatives);
     registerNativeClass(engine, kMathClass, &mathNatives);
+    registerNativeClass(engine, kStringClass, &stringNatives);
+    registerNativeClass(engine, kArrayClass, &arrayNatives);
+    engine.stringNatives = &stringNatives;
 }
 
 }  // namespace vexa

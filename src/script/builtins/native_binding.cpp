@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "script/builtins/native_classes.h"
+#include "script/builtins/native_helpers.h"
 #include "script/native_call.h"
 #include "script/objects/object_members.h"
 #include "script/objects/script_object.h"
@@ -17,9 +18,6 @@ namespace {
 constexpr int32_t kSetPropFlagsClass = 1;
 constexpr int32_t kSetNativeClass = 4;
 constexpr uint32_t kHiddenProtected = kPropertyNotEnumerated | kPropertyProtected;
-
-// A number argument as the binding reads it: toNumber, truncated.
-int32_t integerArgument(NativeCall& call, uint32_t index) { return toInt32(toNumber(call.engine, call.arg(index))); }
 
 void setProto(ScriptEngine& engine, ScriptObject* object, ScriptObject* proto) {
     if (proto) setMember(engine, object, engine.names.proto, ScriptValue::retainObject(proto), kPropertyNotEnumerated);

@@ -29,8 +29,12 @@ void appendElement(ScriptEngine& engine, ScriptObject* array, const ScriptValue&
 // A function object with its prototype object: __proto__ Function.prototype, and the
 // prototype's __proto__ Object.prototype, linked by prototype and constructor.
 ScriptObject* newScriptFunction(ScriptEngine& engine);
+// The prototype that a new wrapper of a number, boolean or string gets: the prototype of
+// the global Number, Boolean or String. Null for other kinds and when there is none.
+ScriptObject* wrapperPrototype(ScriptEngine& engine, ValueKind kind);
 // The object a value stands for: itself, the clip it refers to, or a new wrapper of a
-// number, boolean or string. Null for null and undefined (and a clip that is gone).
+// number, boolean or string (a string's wrapper has its own length). Null for null and
+// undefined (and a clip that is gone).
 ScriptObject* toObject(ScriptEngine& engine, const ScriptValue& value);
 // A value that refers to an object: a movie-clip value for a clip's object.
 ScriptValue objectValue(ScriptEngine& engine, ScriptObject* object);

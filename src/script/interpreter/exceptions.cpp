@@ -208,6 +208,15 @@ const Insn* ActionInterpreter::startReturn(ScriptValue value, uint32_t entryDept
 
 const Insn* ActionInterpreter::completeReturn(ScriptValue value, uint32_t entryDepth) {
     ActionContext* context = top_;
+    if (context->boundary && context->caller) {
+        // A light function a native called: the short way out, then back to the native.
+        context->boundary = false;
+        if (returnsLight(context)) {
+            returnFromLight(value);
+            return nullptr;
+        }
+        context->boundary = true;
+    }
     bool boundary = context->boundary;
     bool isCall = context->isFunctionCall;
     ScriptValue result = context->constructing ? context->constructed : std::move(value);

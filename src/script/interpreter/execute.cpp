@@ -222,7 +222,7 @@ op_arithmetic:
             case opAdd: stack.pushNumber(a + b); break;
             case opSubtract: stack.pushNumber(a - b); break;
             case opMultiply: stack.pushNumber(a * b); break;
-            case opModulo: stack.pushNumber(std::fmod(a, b)); break;
+            case opModulo: stack.pushNumber(moduloNumbers(a, b)); break;
             default:
                 if (b == 0 && ctx->legacyNumericMode) stack.push(makeString(engine, "#ERROR#"));
                 else stack.pushNumber(divideNumbers(a, b));
@@ -281,6 +281,15 @@ op_getMember:
         if (receiver.isObject()) {
             object = receiver.asObject();
         } else {
+            // The length a string's wrapper would have, without the wrapper.
+            if (receiver.isString() && name.isString()) {
+                NameAtom* atom = memberName(name);
+                if (atom && namesEqual(atom, engine.names.length, ctx->isCurrentMovieV7)) {
+                    const ScriptString* body = receiver.stringBody();
+                    stack.pushNumber(body ? body->length : 0);
+                    break;
+                }
+            }
             object = toObject(engine, receiver);
             if (!object) {
                 stack.push(ScriptValue());

@@ -221,6 +221,8 @@ op_fastCall: {
         if (receiver->isObject() && receiver->asObject()->classKind != kClassSuper) {
             bool decided;
             function = quickMember(receiver->asObject(), atom, decided);
+        } else if (receiver->isString()) {
+            function = stringMethod(atom);
         }
     }
     ScriptObject* callee = function && function->isObject() ? function->asObject() : nullptr;
@@ -309,7 +311,7 @@ op_arithmetic: {
                    : op == opSubtract ? a - b
                    : op == opMultiply ? a * b
                    : op == opDivide   ? divideNumbers(a, b)
-                                      : std::fmod(a, b));
+                                      : moduloNumbers(a, b));
     stack.drop();
     NEXT(in + 1);
 }

@@ -30,6 +30,15 @@ uint32_t popCount(ScriptEngine& engine, ValueStack& stack) {
 
 }  // namespace
 
+double moduloNumbers(double a, double b) {
+    if (!std::signbit(a) && a < 2147483648.0 && b > 0 && b < 2147483648.0) {
+        const uint32_t x = static_cast<uint32_t>(a);
+        const uint32_t y = static_cast<uint32_t>(b);
+        if (x == a && y == b) return x % y;
+    }
+    return std::fmod(a, b);
+}
+
 bool isInstance(ScriptEngine& engine, const ScriptValue& value, const ScriptValue& constructorValue) {
     ScriptObject* object = value.isObject() || value.isClip() ? referencedObject(engine, value) : nullptr;
     ScriptObject* constructor = referencedObject(engine, constructorValue);
@@ -86,6 +95,12 @@ const Insn* ActionInterpreter::invokeCall(ActionContext* ctx, const Insn* next, 
     if (!method) {
         function = getVariable(ctx, name, &foundIn);
     } else {
+        if (receiverValue.isString() && !construct) {
+            if (const ScriptValue* native = stringMethod(memberName(name))) {
+                callNativeOnStack(native->asObject(), receiverValue, n);
+                return next;
+            }
+        }
         // The receiver value keeps an object alive; a wrapper of a primitive is held here.
         object = receiverValue.isObject() ? receiverValue.asObject() : toObject(engine, receiverValue);
         if (!object) {

@@ -250,9 +250,19 @@ ScriptValue ActionInterpreter::callFunction(ScriptObject* thisObject, const Scri
                 constructed = newConstructed(function);
                 thisValue = constructed;
             }
+            FunctionBody* body = construct ? nullptr : functionBody(function);
             if (function->nativeFunction) {
                 result = callNative(function, thisValue, args, argCount, construct);
                 if (construct && !result.isObject() && !result.isClip()) result = constructed;
+            } else if (body && body->function->light) {
+                // A light function takes its arguments from the stack (first argument on
+                // top) as a call from script gives them; its return ends the run here.
+                for (uint32_t i = argCount; i-- > 0;) stack_.push(args[i]);
+                if (ActionContext* context = enterLightCall(function, body, argCount, thisValue)) {
+                    context->boundary = true;
+                    execute(entry);
+                    if (!engine_.abort && !throwing_) result = stack_.pop();
+                }
             } else {
                 std::vector<ScriptValue> list(args, args + argCount);
                 if (enterFunction(function, thisValue, list, thisObject, nullptr, construct, constructed, true)) {

@@ -83,6 +83,7 @@ public:
     uint32_t nextRandom() override;
     // The host's wall clock.
     double currentTime() override { return host().currentTime(); }
+    bool scriptStopped(const ScriptEngine& engine) const override { return engine.abort || throwing_; }
     // Open contexts (running blocks and calls).
     uint32_t openContexts() const { return depth_; }
 
@@ -112,6 +113,10 @@ private:
     const ScriptValue* quickVariable(ActionContext* context, NameAtom* name, ScriptObject*& foundIn);
     // The same for a member of an object and its prototypes.
     const ScriptValue* quickMember(ScriptObject* object, NameAtom* name, bool& decided);
+    // The String method (a native function value) that a method call on a string finds
+    // through the String prototype's plain properties; such a native runs on the string
+    // itself, without a wrapper. Null when the general way decides (it makes the wrapper).
+    const ScriptValue* stringMethod(NameAtom* name);
     void enterContext(ActionContext* context);
     void execute(uint32_t entryDepth);
     // Where the fast loop stopped: before `at`, or (slow) at `at`, which it started but

@@ -192,6 +192,18 @@ const ScriptValue* ActionInterpreter::quickMember(ScriptObject* object, NameAtom
     return nullptr;
 }
 
+const ScriptValue* ActionInterpreter::stringMethod(NameAtom* name) {
+    if (!engine_.stringNatives || !name) return nullptr;
+    // The wrapper's own names.
+    const bool exact = engine_.running.isCurrentMovieV7;
+    if (namesEqual(name, engine_.names.length, exact) || namesEqual(name, engine_.names.proto, exact)) return nullptr;
+    ScriptObject* proto = wrapperPrototype(engine_, ValueKind::String);
+    bool decided;
+    const ScriptValue* found = proto ? quickMember(proto, name, decided) : nullptr;
+    if (!found || !found->isObject() || found->asObject()->nativeFunction != engine_.stringNatives) return nullptr;
+    return found;
+}
+
 const ScriptValue* ActionInterpreter::quickVariable(ActionContext* context, NameAtom* name, ScriptObject*& foundIn) {
     const ScriptValue& target = *context->target;
     const ScriptValue& home = *context->homeTarget;

@@ -17,6 +17,10 @@ inline double divideNumbers(double a, double b) {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
+// opModulo: fmod, with whole positive operands below 2^31 in integer arithmetic (the same
+// result, a good deal sooner). Out of line, as fmod is, so that the loops stay as they are.
+double moduloNumbers(double a, double b);
+
 // opInstanceOf: the constructor's prototype is on the value's __proto__ chain, or an
 // interface recorded along the chain is the constructor or has that prototype.
 bool isInstance(ScriptEngine& engine, const ScriptValue& value, const ScriptValue& constructor);

@@ -34,6 +34,10 @@ bool findMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, bool
 void setMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, const ScriptValue& value,
                uint32_t flags = 0);
 
+// No prototype of the object has accessors, within the setter walk's limit: no inherited
+// setter can take a new property.
+bool prototypesWithoutAccessors(ScriptEngine& engine, ScriptObject* object);
+
 // setMember for a new element of an array: an index (up to 2^31 - 1) with no element yet,
 // on an array without watchers or clip, no accessors on its prototypes, code of version 6
 // and up. Adds the element (length follows) and returns true; false when the general way

@@ -66,9 +66,14 @@ void writeArrayLength(ScriptEngine& engine, ScriptObject* array, int32_t length)
     array->cachedLength = length;
 }
 
-// Drops the elements at or beyond a new length.
+// Drops the elements at or beyond a new length. Dense elements are cut off in place (an
+// array with dense elements has no index slots).
 void truncateArray(ScriptObject* array, int32_t length) {
-    if (array->denseValues && length < static_cast<int64_t>(array->denseCount)) materializeElements(array);
+    if (array->denseValues) {
+        const uint32_t keep = length < 0 ? 0 : static_cast<uint32_t>(length);
+        if (keep >= array->denseCount || spliceDenseElements(array, keep, array->denseCount - keep, nullptr, 0)) return;
+        materializeElements(array);  // (out of memory) the slots go one by one below
+    }
     PropertySlot* slot = array->firstProperty;
     while (slot) {
         PropertySlot* next = slot->next;
@@ -273,10 +278,6 @@ void setMember(ScriptEngine& engine, ScriptObject* object, NameAtom* name, const
     storeIntoSlot(engine, object, slot, name, *incoming, flags);
 }
 
-namespace {
-
-// No prototype of the object has accessors (so no inherited setter can take a new element),
-// within the setter walk's limit.
 bool prototypesWithoutAccessors(ScriptEngine& engine, ScriptObject* object) {
     ScriptObject* first = nextPrototype(engine, object);
     const int version = engine.running.codeVersion;
@@ -294,8 +295,6 @@ bool prototypesWithoutAccessors(ScriptEngine& engine, ScriptObject* object) {
     engine.plainChainVersion = version;
     return true;
 }
-
-}  // namespace
 
 bool addArrayElement(ScriptEngine& engine, ScriptObject* array, uint32_t index, const ScriptValue& value) {
     if (array->classKind != kClassArray || array->watchTable || array->clip || engine.running.codeVersion <= 5 ||

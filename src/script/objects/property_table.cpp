@@ -1,6 +1,7 @@
 #include "script/objects/property_table.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "base/pool_objects.h"
@@ -155,19 +156,61 @@ void materializeElements(ScriptObject* object) {
     freeDenseValues(values, count);
 }
 
+namespace {
+
+// Room for count dense values; false when memory runs out or count passes the largest capacity.
+bool reserveDense(ScriptObject* object, uint64_t count) {
+    if (count <= object->denseCapacity) return true;
+    if (count > kLargestElementCapacity) return false;
+    uint32_t capacity = object->denseCapacity ? object->denseCapacity : kFirstElementCapacity;
+    while (capacity < count) capacity *= 2;
+    // Values hold no pointers into themselves, so they move with their memory; growing in
+    // place (or by remapping pages) keeps large arrays from being copied.
+    void* memory = std::realloc(static_cast<void*>(object->denseValues), capacity * sizeof(ScriptValue));
+    if (!memory) return false;
+    object->denseValues = static_cast<ScriptValue*>(memory);
+    object->denseCapacity = capacity;
+    return true;
+}
+
+}  // namespace
+
 bool appendDenseElement(ScriptObject* object, const ScriptValue& value) {
-    if (object->denseCount == object->denseCapacity) {
-        uint32_t capacity = object->denseCapacity ? object->denseCapacity * 2 : kFirstElementCapacity;
-        if (capacity > kLargestElementCapacity) return false;
-        // Values hold no pointers into themselves, so they move with their memory; growing
-        // in place (or by remapping pages) keeps large arrays from being copied.
-        void* memory = std::realloc(static_cast<void*>(object->denseValues), capacity * sizeof(ScriptValue));
-        if (!memory) return false;
-        object->denseValues = static_cast<ScriptValue*>(memory);
-        object->denseCapacity = capacity;
-    }
+    if (!reserveDense(object, uint64_t(object->denseCount) + 1)) return false;
     new (&object->denseValues[object->denseCount]) ScriptValue(value);
     ++object->denseCount;
+    return true;
+}
+
+bool spliceDenseElements(ScriptObject* object, uint32_t index, uint32_t removeCount, const ScriptValue* values,
+                         uint32_t count) {
+    const uint32_t old = object->denseCount;
+    if (count == 0 && index + removeCount == old) {
+        // Cut at the end: one value at a time leaves the store, then goes.
+        while (object->denseCount > index) {
+            ScriptValue last = std::move(object->denseValues[object->denseCount - 1]);
+            object->denseValues[--object->denseCount].~ScriptValue();
+        }
+        return true;
+    }
+    if (!reserveDense(object, uint64_t(old) - removeCount + count)) return false;
+    ScriptValue* base = object->denseValues;
+    // The dropped values leave the store before they are released, so that an object freed
+    // with them meets the array as it will be.
+    constexpr uint32_t kFewDropped = 8;
+    alignas(ScriptValue) unsigned char few[kFewDropped * sizeof(ScriptValue)];
+    ScriptValue* dropped = reinterpret_cast<ScriptValue*>(few);
+    if (removeCount > kFewDropped) {
+        dropped = static_cast<ScriptValue*>(std::malloc(removeCount * sizeof(ScriptValue)));
+        if (!dropped) return false;
+    }
+    std::memcpy(static_cast<void*>(dropped), base + index, removeCount * sizeof(ScriptValue));
+    const uint32_t tail = old - index - removeCount;
+    std::memmove(static_cast<void*>(base + index + count), base + index + removeCount, tail * sizeof(ScriptValue));
+    for (uint32_t i = 0; i < count; ++i) new (&base[index + i]) ScriptValue(values[i]);
+    object->denseCount = old - removeCount + count;
+    for (uint32_t i = 0; i < removeCount; ++i) dropped[i].~ScriptValue();
+    if (removeCount > kFewDropped) std::free(dropped);
     return true;
 }
 

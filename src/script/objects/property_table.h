@@ -28,6 +28,12 @@ PropertySlot* lookupOwnSlot(ScriptObject* object, NameAtom* name, bool exact);
 void materializeElements(ScriptObject* object);
 // Appends the value as dense element denseCount; false when memory runs out.
 bool appendDenseElement(ScriptObject* object, const ScriptValue& value);
+// Edits the dense elements in place: the removeCount values from index on go, the count
+// given values take their place and the values after them move. index and removeCount
+// must lie within denseCount. False (nothing changed) when memory runs out or the store
+// would outgrow its largest capacity.
+bool spliceDenseElements(ScriptObject* object, uint32_t index, uint32_t removeCount, const ScriptValue* values,
+                         uint32_t count);
 
 // The own slot of that name under the running code's name rule: the lookup cache first,
 // then the index; null unless the access rule admits the running code to the object.

@@ -55,6 +55,7 @@ bool loadCodePage(const char* name, CodePage& out) {
     iconv_t cd = converter.get();
     CodePage page;
     page.name = name;
+    for (int b = 1; b < 0x80; ++b) page.byteUnit[b] = static_cast<uint16_t>(b);
     // A lead byte is one that iconv reports as the start of an incomplete sequence.
     for (int b = 0x80; b <= 0xFF; ++b) {
         char single = static_cast<char>(b);
@@ -68,6 +69,9 @@ bool loadCodePage(const char* name, CodePage& out) {
         if (r == static_cast<size_t>(-1) && errno == EINVAL) {
             page.leadByte[b] = true;
             page.hasLeadBytes = true;
+        } else if (r != static_cast<size_t>(-1) && dst - buffer == 2) {
+            page.byteUnit[b] = static_cast<uint16_t>(static_cast<unsigned char>(buffer[0]) |
+                                                     static_cast<unsigned char>(buffer[1]) << 8);
         }
     }
     out = page;

@@ -12,6 +12,7 @@ struct CodePage {
     std::string name;           // iconv's name for it
     bool hasLeadBytes = false;  // a double-byte code page
     bool leadByte[256] = {};    // bytes that start a two-byte character
+    uint16_t byteUnit[256] = {};  // the UTF-16 unit of each single byte; 0 when it has none
 };
 
 // Loads a code page by iconv name; false (and out untouched) when iconv does not know it.

@@ -319,6 +319,8 @@ double parseLeadingIntegerUnits(const uint16_t* units, size_t count, int32_t rad
 }
 
 int32_t toInt32(double x) {
+    // Most arguments are already in range: truncation is all there is to do.
+    if (x > -2147483649.0 && x < 2147483648.0) return static_cast<int32_t>(x);
     if (std::isnan(x) || std::isinf(x)) return 0;
     double magnitude = std::floor(std::fabs(x));
     double t = x < 0 ? -magnitude : magnitude;
