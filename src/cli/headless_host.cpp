@@ -1,7 +1,9 @@
 #include "cli/headless_host.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "platform/wav_writer.h"
 #include "player/intervals.h"
 #include "render/target_bitmap.h"
 #include "render/target_png.h"
@@ -10,6 +12,7 @@ namespace vexa {
 namespace {
 
 constexpr int kMaxTimerStopsPerTick = 1000;
+constexpr int64_t kMixRate = 44100;
 
 }  // namespace
 
@@ -21,10 +24,54 @@ struct HeadlessHost::Stage {
     int32_t height = 0;
 };
 
+// The mixer's buffers, handed to the file as far as the virtual clock has come.
+struct HeadlessHost::SoundOutput {
+    WavWriter file;
+    std::vector<int16_t> buffer;
+    int32_t used = 0;     // samples of buffer already written
+    int64_t written = 0;  // samples written in all
+};
+
 HeadlessHost::HeadlessHost() = default;
 
 // The stage view goes before the movies it draws.
 HeadlessHost::~HeadlessHost() { stage_.reset(); }
+
+bool HeadlessHost::openSoundFile(const std::string& path) {
+    auto sound = std::make_unique<SoundOutput>();
+    if (!sound->file.open(path, kMixRate, soundChannelCount(soundMixer.outputFormat()))) return false;
+    sound->buffer.resize(size_t(soundMixer.outputSamplesPerBuffer()) * soundChannelCount(soundMixer.outputFormat()));
+    sound->used = soundMixer.outputSamplesPerBuffer();
+    sound_ = std::move(sound);
+    return true;
+}
+
+bool HeadlessHost::finishSoundFile() {
+    if (!sound_) return true;
+    bool done = sound_->file.finish();
+    sound_.reset();
+    return done;
+}
+
+void HeadlessHost::mixSound() {
+    if (!sound_ || !rootMovie().headerParsed) return;
+    // The end of the ticks run, in samples: exact for the movie's 16.16 frame rate, one
+    // millisecond per tick for a rate of 0.
+    const int32_t rate = rootMovie().frameRate;
+    const int64_t due = rate > 0 ? ticks * kMixRate * 65536 / rate : ticks * kMixRate / 1000;
+    const int32_t perBuffer = soundMixer.outputSamplesPerBuffer();
+    const int32_t channels = soundChannelCount(soundMixer.outputFormat());
+    while (sound_->written < due) {
+        if (sound_->used == perBuffer) {
+            soundMixer.fillBuffer(sound_->buffer.data());
+            sound_->used = 0;
+        }
+        const int64_t count = std::min<int64_t>(perBuffer - sound_->used, due - sound_->written);
+        sound_->file.write(sound_->buffer.data() + size_t(sound_->used) * channels, count);
+        sound_->used += static_cast<int32_t>(count);
+        sound_->written += count;
+    }
+}
 
 void HeadlessHost::traceOutput(std::string_view text) {
     if (!traceFile) return;
@@ -69,6 +116,7 @@ void HeadlessHost::tick() {
         runIntervals(IntervalMode::Timer);
     }
     clockMs = nextFrame;
+    mixSound();
 }
 
 }  // namespace vexa

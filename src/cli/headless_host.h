@@ -47,8 +47,15 @@ public:
     // The stage bitmap's pixels; null when there is no stage.
     const RenderTarget* stagePixels() const;
 
+    // Writes the mixed sound to a 44.1 kHz 16-bit stereo WAV file from now on; false
+    // when the file cannot be made.
+    bool openSoundFile(const std::string& path);
+    // Finishes the WAV file; false when writing failed.
+    bool finishSoundFile();
+
     // One tick: the player's frame tick, then the clock moves one frame interval,
-    // stopping at each moment an interval timer falls due on the way to fire it.
+    // stopping at each moment an interval timer falls due on the way to fire it. The
+    // sound mixed so far reaches the end of that interval.
     void tick();
 
     // Milliseconds on the virtual clock: the number of ticks times the frame interval.
@@ -65,6 +72,11 @@ public:
 private:
     struct Stage;
     std::unique_ptr<Stage> stage_;
+    struct SoundOutput;
+    std::unique_ptr<SoundOutput> sound_;
+
+    // Mixes until the sound written reaches the end of the ticks run so far.
+    void mixSound();
 };
 
 }  // namespace vexa

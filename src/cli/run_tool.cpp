@@ -97,6 +97,7 @@ const RunOption kRunOptions[] = {
      "--quality takes LOW, MEDIUM, HIGH, BEST, AUTOLOW, AUTOMEDIUM or AUTOHIGH"},
     {"--pixel-format", true, [](RunOptions& o, std::string_view v) { return parsePixelFormat(v, o); },
      "--pixel-format takes a target format from 0 to 8"},
+    {"--wav", true, [](RunOptions& o, std::string_view v) { return !(o.wav = v).empty(); }, "--wav takes a file name"},
     {"--trace-file", true, [](RunOptions& o, std::string_view v) { return !(o.traceFile = v).empty(); },
      "--trace-file takes a file name"},
     {"--slow-script", true, [](RunOptions& o, std::string_view v) { return parseSlowScript(v, o); },
@@ -241,6 +242,10 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
             return kExitUnreadable;
         }
     }
+    if (!options.wav.empty() && !host.openSoundFile(options.wav)) {
+        std::fprintf(err, "vexa: cannot write %s: %s\n", options.wav.c_str(), std::strerror(errno));
+        return kExitUnreadable;
+    }
     size_t sent = 0;
     for (int64_t tick = 0; tick < options.frames && !host.quitReceived; ++tick) {
         size_t piece = options.bytesPerTick > 0 ? static_cast<size_t>(options.bytesPerTick) : file.size();
@@ -259,6 +264,10 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
     if (pictures && !options.png.empty()) {
         host.drawStage();
         if (!writeFrame(host, options.png, err)) return kExitUnreadable;
+    }
+    if (!host.finishSoundFile()) {
+        std::fprintf(err, "vexa: cannot write %s\n", options.wav.c_str());
+        return kExitUnreadable;
     }
     std::fflush(host.traceFile);
     if (options.dumpTree) {

@@ -35,6 +35,7 @@ const char kUsage[] =
     "      --size WxH                   client size in pixels (default: the movie's size)\n"
     "      --quality NAME               LOW, MEDIUM, HIGH (default), BEST, AUTOLOW, AUTOHIGH ...\n"
     "      --pixel-format N             draw into target format N (0-8; default 7, 32 bits)\n"
+    "      --wav FILE                   write the mixed sound (44.1 kHz 16-bit stereo WAV)\n"
     "      --trace-file FILE            write trace output to FILE instead of stdout\n"
     "      --slow-script abort|continue the answer to the slow-script question (default abort)\n"
     "      --seed N                     seed of the script random generator (default: fixed)\n"

@@ -71,6 +71,13 @@ struct FontData {
     // The glyph count and offset table are read by the font code.
 };
 
+struct SoundData {
+    uint8_t format = 0;         // the sound format byte
+    uint32_t sampleCount = 0;
+    int32_t seekSamples = 0;    // MP3 only
+    // The sound data is the entry's data.
+};
+
 struct VideoData {
     uint16_t frameCount = 0;
     int32_t width = 0;          // twips (pixels x 20)
@@ -110,6 +117,7 @@ struct CharacterDef {
     SpriteData sprite;
     ButtonData button;
     FontData font;
+    SoundData sound;
     Rect morphEndBounds;
     VideoData video;
     void* bitmapCache = nullptr;       // the bitmap code's decoded form

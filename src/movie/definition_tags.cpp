@@ -8,6 +8,7 @@
 #include "movie/levels.h"
 #include "movie/tag_codes.h"
 #include "movie/tag_handlers.h"
+#include "sound/sound_format.h"
 
 namespace vexa {
 
@@ -131,6 +132,21 @@ void defineEditText(MovieStream& stream, TagReader& body, int32_t code) {
     if (!(secondFlags & 0x01) && stream.displayList) stream.displayList->usesDeviceFonts = true;
 }
 
+// A sound character with a compression that has no decoder is not defined at all.
+void defineSound(MovieStream& stream, TagReader& body) {
+    CharacterDef* entry = define(stream, body, kindSound, tagSound);
+    if (!entry) return;
+    entry->sound.format = body.readU8();
+    entry->sound.sampleCount = body.readU32();
+    const uint8_t compression = soundCompression(entry->sound.format);
+    if (!soundCompressionAccepted(compression)) {
+        removeCharacter(stream, entry->id);
+        return;
+    }
+    if (compression == kCompressionMp3) entry->sound.seekSamples = body.readS16();
+    entry->data = restOf(body);
+}
+
 void defineSprite(MovieStream& stream, TagReader& body) {
     CharacterDef* entry = define(stream, body, kindSprite, tagSprite);
     if (!entry) return;
@@ -220,12 +236,9 @@ void handleDefinitionTag(TimelineThread& thread, TagReader& body, int32_t code) 
     case tagFontInfo2:
         fontInfo(stream, body, code);
         break;
-    case tagSound: {
-        // The sound code reads the format and samples from the body.
-        CharacterDef* entry = define(stream, body, kindSound, code);
-        if (entry) entry->data = restOf(body);
+    case tagSound:
+        defineSound(stream, body);
         break;
-    }
     case tagSprite:
         defineSprite(stream, body);
         break;

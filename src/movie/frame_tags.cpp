@@ -6,6 +6,7 @@
 #include "movie/levels.h"
 #include "movie/tag_codes.h"
 #include "movie/tag_handlers.h"
+#include "sound/sound_info.h"
 
 namespace vexa {
 
@@ -103,6 +104,13 @@ void videoFrameTag(TimelineThread& thread, TagReader& body) {
     slot.length = body.pos < body.tagEnd ? body.tagEnd - body.pos : 0;
 }
 
+void startSoundTag(TimelineThread& thread, TagReader& body) {
+    const CharacterDef* sound = findCharacter(*thread.stream, body.readU16());
+    const SoundInfo info = readSoundInfo(body);
+    if (!sound || sound->kind != kindSound || !thread.stream->levels) return;
+    thread.stream->levels->startSound(thread, *sound, info);
+}
+
 }  // namespace
 
 void handleFrameTag(TimelineThread& thread, TagReader& body, int32_t code) {
@@ -130,13 +138,14 @@ void handleFrameTag(TimelineThread& thread, TagReader& body, int32_t code) {
         initActionTag(thread, body);
         break;
     case tagStartSound:
+        if (!thread.seeking) startSoundTag(thread, body);
+        break;
     case tagStreamBlock:
-        // Event sounds and streaming blocks go to the sound code, except while seeking
-        // or muted, once sound playback exists.
+        // Later: streaming blocks go to the timeline's stream channel (not while seeking).
         break;
     case tagStreamHead:
     case tagStreamHead2:
-        // Streaming sound headers always go to the sound code once it exists.
+        // Later: streaming sound headers set the timeline's stream.
         break;
     case tagTabIndex:
         tabIndexTag(thread, body);

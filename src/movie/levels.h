@@ -16,6 +16,8 @@
 namespace vexa {
 
 // The minimal record of a security domain; the sandbox extends it.
+struct SoundInfo;
+
 struct SecurityDomain {
     std::string url;
     int32_t version = 0;  // version of the movie registered last under the URL
@@ -65,6 +67,8 @@ public:
     // getLevel made or reset the level, or unloadAll emptied level 0: its root object gets
     // the player's version.
     virtual void levelPrepared(MovieStream& level) {}
+    // A timeline reached a start-sound tag for a sound character.
+    virtual void startSound(TimelineThread& thread, const CharacterDef& sound, const SoundInfo& info) {}
 
     // Level 0: embedded and never freed.
     MovieStream& rootMovie() { return rootMovie_; }

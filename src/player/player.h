@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "movie/levels.h"
+#include "sound/sound_mixer.h"
 #include "platform/steady_clock.h"
 #include "player/stage_output.h"
 #include "player/stage_scale.h"
@@ -94,6 +95,13 @@ public:
     bool scriptsRunning() const override;
     void securityDomainAdded(size_t domainCount) override;
     void levelPrepared(MovieStream& level) override;
+    // Event sounds go to the mixer.
+    void startSound(TimelineThread& thread, const CharacterDef& sound, const SoundInfo& info) override;
+
+    // Event sounds of every movie; the host takes its output buffers.
+    // Later: the desktop host feeds them to SDL audio; the Sound script class and the
+    // stream of each timeline drive the mixer too.
+    SoundMixer soundMixer;
 
     // The hidden level 15999 that holds the built-in library movie; null when memory ran
     // out at start-up.
