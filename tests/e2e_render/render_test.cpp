@@ -343,5 +343,68 @@ TEST(VexaRunPictures, ScriptsAttachDuplicateAndDrawClips) {
     EXPECT_EQ(picture.at(55, 30), 0xFFFFFFu);
 }
 
+// A small game: twenty attached balls in two rows move every frame from their
+// onEnterFrame methods (3 and 5 pixels a frame) over a bar drawn with the drawing methods.
+// The first ball traces where it is; the picture after the last tick has every ball and
+// the bar at their pixels.
+TEST(VexaRunPictures, BallsMovedByOnEnterFrameOverADrawnBar) {
+    using test::call;
+    using test::num;
+    using test::run;
+    using test::str;
+    MovieBuilder movie(6);
+    movie.frameSize(420, 100).backgroundColor(255, 255, 255);
+    defineSquare(movie, 1, packRGBA(255, 0, 0));
+    TagList ball;
+    place2(ball, {.depth = 1, .id = 1});
+    ball.showFrame();
+    movie.sprite(2, ball);
+    test::exportAssets(movie, {{2, "ball"}});
+    auto mover = [](int speed, bool traced) {
+        std::string body = R"(push "this" getVariable push "_x" push "this" getVariable push "_x" getMember push )" +
+                           std::to_string(speed) + " add2 setMember\n";
+        if (traced) body += R"(push "b0 " push "this" getVariable push "_x" getMember add2 trace)";
+        return "defineFunction \"\" () {\n" + body + "\n}\n";
+    };
+    std::string script;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "b" + std::to_string(i);
+        script += run(call("_root", "attachMovie", {str("ball"), str(name), num(i)}));
+        script += test::let(name + "._x", num(i % 10 * 40)) + test::let(name + "._y", num(i / 10 * 40));
+        script += test::let(name + ".onEnterFrame", mover(i < 10 ? 3 : 5, i == 0));
+    }
+    script += run(call("_root", "createEmptyMovieClip", {str("bar"), num(100)}));
+    script += run(call("bar", "beginFill", {num(0x0000FF)})) + run(call("bar", "moveTo", {num(0), num(80)})) +
+              run(call("bar", "lineTo", {num(420), num(80)})) + run(call("bar", "lineTo", {num(420), num(100)})) +
+              run(call("bar", "lineTo", {num(0), num(100)})) + run(call("bar", "endFill"));
+    script += "stop\n";
+    test::doAction(movie, script);
+    movie.showFrame();
+    MovieFile file(movie.build());
+    std::string png = file.dir.file("stage.png");
+    const int ticks = 4;
+    CommandResult result = runVexa({"run", file.path, "--frames", std::to_string(ticks), "--png", png});
+    ASSERT_EQ(result.status, 0) << result.err;
+    // The balls are made in the first tick and move from the next one on.
+    const int moves = ticks - 1;
+    std::string expected;
+    for (int move = 1; move <= moves; ++move) expected += "b0 " + std::to_string(3 * move) + "\n";
+    EXPECT_EQ(result.out, expected);
+    Picture picture;
+    ASSERT_TRUE(picture.read(png));
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const int x = i % 10 * 40 + (i < 10 ? 3 : 5) * moves, y = i / 10 * 40;
+        EXPECT_EQ(picture.at(x + 10, y + 10), 0xFF0000u);  // the ball
+        EXPECT_EQ(picture.at(x, y + 10), 0xFF0000u);       // its left edge, on a whole pixel
+        EXPECT_EQ(picture.at(x - 1, y + 10), 0xFFFFFFu);   // where it was
+        EXPECT_EQ(picture.at(x + 19, y + 19), 0xFF0000u);
+        EXPECT_EQ(picture.at(x + 20, y + 10), 0xFFFFFFu);
+    }
+    EXPECT_EQ(picture.at(0, 80), 0x0000FFu);  // the bar
+    EXPECT_EQ(picture.at(419, 99), 0x0000FFu);
+    EXPECT_EQ(picture.at(200, 79), 0xFFFFFFu);
+}
+
 }  // namespace
 }  // namespace vexa
