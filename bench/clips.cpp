@@ -3,12 +3,12 @@
 // are shown. Each benchmark reports frames per second and the shares of the frame time
 // spent in the frame step (timelines and scripts) and in drawing.
 //
-//   AttachMoveRemove   frame 1 attaches 1,000 clips of an exported symbol, every frame
-//                      moves each one, frame 12 removes them all; the movie loops.
+//   AttachMoveRemove   frame 1 attaches 1,000 clips of an exported symbol, each moved
+//                      every frame by its onEnterFrame method, frame 12 removes them
+//                      all; the movie loops.
 //   DrawLines          every frame clears an empty clip and draws 10,000 lineTo
 //                      segments into it with the drawing methods: ten rows of a small
 //                      zigzag across the stage, as a chart of many points is drawn.
-// (Until clip events exist the clips move from the root timeline's frame scripts.)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -58,18 +58,19 @@ void defineBall(MovieBuilder& movie) {
 }
 
 std::vector<uint8_t> attachMoveRemoveMovie() {
-    // clips[i] = _root.attachMovie ("ball", "c" + i, i), spread over the stage.
+    // mover: this._x one pixel right, back to the left side past the stage.
+    // clips[i] = _root.attachMovie ("ball", "c" + i, i), spread over the stage, moved by mover.
     const std::string attach =
+        "defineFunction \"mover\" () {\n"
+        "push \"this\" getVariable push \"_x\" push \"this\" getVariable push \"_x\" getMember\n"
+        "push 1 add2 push 550 modulo setMember\n}\n"
         "push \"clips\", 0 initArray setVariable\n" +
         loop("attach", kClips,
              "push \"clips\" getVariable push r:1 push r:1 push \"c\", r:1 add2 push \"ball\"\n"
              "push 3, \"_root\" getVariable push \"attachMovie\" callMethod storeRegister 2 setMember\n"
              "push r:2, \"_x\", r:1, 37 multiply push 550 modulo setMember\n"
-             "push r:2, \"_y\", r:1, 13 multiply push 400 modulo setMember\n");
-    // Each clip one pixel right, back to the left side past the stage.
-    const std::string move = loop("move", kClips,
-                                  "push \"clips\" getVariable push r:1 getMember storeRegister 2 pop\n"
-                                  "push r:2, \"_x\", r:2, \"_x\" getMember push 1 add2 push 550 modulo setMember\n");
+             "push r:2, \"_y\", r:1, 13 multiply push 400 modulo setMember\n"
+             "push r:2, \"onEnterFrame\", \"mover\" getVariable setMember\n");
     const std::string remove = loop("remove", kClips,
                                     "push 0, \"clips\" getVariable push r:1 getMember push \"removeMovieClip\" "
                                     "callMethod pop\n");
@@ -77,7 +78,8 @@ std::vector<uint8_t> attachMoveRemoveMovie() {
     movie.frameSize(550, 400).backgroundColor(255, 255, 255);
     defineBall(movie);
     for (int frame = 1; frame <= 12; ++frame) {
-        doAction(movie, (frame == 1 ? attach : "") + move + (frame == 12 ? remove : ""));
+        if (frame == 1) doAction(movie, attach);
+        if (frame == 12) doAction(movie, remove);
         movie.showFrame();
     }
     return movie.build();
