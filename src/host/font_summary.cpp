@@ -9,17 +9,6 @@
 
 namespace vexa {
 
-namespace {
-
-MovieBytes restOf(const TagReader& body) {
-    MovieBytes bytes;
-    bytes.pos = body.pos;
-    bytes.length = body.pos < body.tagEnd ? body.tagEnd - body.pos : 0;
-    return bytes;
-}
-
-}  // namespace
-
 FontSummary::FontSummary(const MovieStream& stream) {
     // The font reader only reads through the owner; it never changes the stream.
     MovieStream* owner = const_cast<MovieStream*>(&stream);

@@ -12,6 +12,7 @@
 
 #include "base/counted_ref.h"
 #include "base/geometry_types.h"
+#include "base/tag_reader.h"
 
 namespace vexa {
 
@@ -47,6 +48,14 @@ struct MovieBytes {
     int32_t length = 0;
     bool present() const { return length > 0; }
 };
+
+// The rest of the tag from the cursor on.
+inline MovieBytes restOf(const TagReader& body) {
+    MovieBytes bytes;
+    bytes.pos = body.pos;
+    bytes.length = body.pos < body.tagEnd ? body.tagEnd - body.pos : 0;
+    return bytes;
+}
 
 struct SpriteData {
     uint16_t frameCount = 0;

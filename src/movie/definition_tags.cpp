@@ -14,14 +14,6 @@ namespace vexa {
 
 namespace {
 
-// The rest of the tag from the cursor on.
-MovieBytes restOf(const TagReader& body) {
-    MovieBytes bytes;
-    bytes.pos = body.pos;
-    bytes.length = body.pos < body.tagEnd ? body.tagEnd - body.pos : 0;
-    return bytes;
-}
-
 // Reads the id and defines it; null when the id is taken (the first definition wins).
 CharacterDef* define(MovieStream& stream, TagReader& body, uint8_t kind, int32_t code) {
     CharacterDef* entry = defineCharacter(stream, body.readU16());
