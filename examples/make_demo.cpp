@@ -1,7 +1,8 @@
 // Writes the demo movie: an evening sky with a glowing sun and rolling hills, a wheel
 // (a clip turning on its own timeline) that rolls across the stage frame by frame, and a
-// round window, a mask, through which diagonal stripes drift past. 48 frames at 24
-// frames per second, looping; compressed.
+// round window, a mask, through which diagonal stripes drift past. To play with: a button
+// that lights up under the mouse and darkens when pressed, and a square that the mouse
+// drags about. 48 frames at 24 frames per second, looping; compressed.
 //   make_demo OUT.vxb
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,10 @@ using namespace vexa::test;
 namespace {
 
 constexpr int kTagShape3 = 32;
+constexpr int kTagShape = 2;
 constexpr int kTagPlace2 = 26;
+constexpr int kTagButton2 = 34;
+constexpr unsigned kPlaceHasClipActions = 0x80;
 constexpr unsigned kPlaceMove = 0x01;
 constexpr unsigned kPlaceHasCharacter = 0x02;
 constexpr unsigned kPlaceHasMatrix = 0x04;
@@ -36,10 +40,13 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Shape ids.
 constexpr uint16_t kSun = 1, kHills = 2, kWheelRim = 3, kSpokes = 4, kStripes = 5, kPorthole = 6, kFrame = 7,
-                   kWheel = 10, kTitleFont = 20, kCaptionFont = 21, kTitle = 22, kCaptionText = 23;
+                   kWheel = 10, kTitleFont = 20, kCaptionFont = 21, kTitle = 22, kCaptionText = 23,
+                   kButtonUp = 30, kButtonOver = 31, kButtonDown = 32, kButton = 33, kHandleShape = 34,
+                   kHandle = 35;
 // Depths of the main timeline.
 constexpr uint16_t kSunDepth = 1, kHillsDepth = 2, kPortholeDepth = 10, kStripesDepth = 11, kFrameDepth = 12,
-                   kWheelDepth = 20, kTitleDepth = 30, kCaptionDepth = 31;
+                   kWheelDepth = 20, kTitleDepth = 30, kCaptionDepth = 31, kButtonDepth = 40,
+                   kHandleDepth = 41;
 
 int32_t round32(double v) { return static_cast<int32_t>(std::lround(v)); }
 
@@ -185,6 +192,48 @@ BitWriter place(unsigned flags, uint16_t depth, uint16_t id, const Matrix& matri
     return body;
 }
 
+// A solid rectangle.
+BitWriter rectangleShape(uint16_t id, const Rect& box, PackedRGBA color) {
+    ShapeRecords records(1, 0);
+    StyleChange start;
+    start.moveTo = Point{box.xmin, box.ymin};
+    start.fill1 = 1;
+    records.change(start);
+    records.lineTo(box.xmax, box.ymin).lineTo(box.xmax, box.ymax).lineTo(box.xmin, box.ymax).lineTo(box.xmin, box.ymin);
+    BitWriter body;
+    body.u16(id);
+    writeRect(body, box);
+    body.bytes(shapeBody(kTagShape, {solidFill(color)}, {}, records));
+    return body;
+}
+
+// A button showing one rectangle per state (up, over, down), hit where the up one is.
+BitWriter buttonBody() {
+    BitWriter body;
+    body.u16(kButton).u8(0).u16(0);
+    const std::pair<uint8_t, uint16_t> records[] = {{0x01 | 0x08, kButtonUp}, {0x02, kButtonOver}, {0x04, kButtonDown}};
+    for (auto [states, id] : records) {
+        body.u8(states).u16(id).u16(1);
+        writeMatrix(body, Matrix{});
+        writeCxformWithAlpha(body, vexa::ColorTransform{});
+    }
+    body.u8(0);
+    return body;
+}
+
+// Clip actions of the square: pressed, it follows the mouse; released, it stays.
+std::vector<uint8_t> dragActions() {
+    // push 0 (not constrained), false (not locked to the centre), "" (this clip); startDrag
+    const std::vector<uint8_t> press = {0x96, 9, 0, 7, 0, 0, 0, 0, 5, 0, 0, 0, 0x27, 0};
+    const std::vector<uint8_t> release = {0x28, 0};
+    BitWriter actions;
+    actions.u16(0).u32(0x400 | 0x800 | 0x1000);
+    actions.u32(0x400).u32(static_cast<uint32_t>(press.size())).bytes(press);
+    actions.u32(0x800 | 0x1000).u32(static_cast<uint32_t>(release.size())).bytes(release);
+    actions.u32(0);
+    return actions.take();
+}
+
 // Block capitals for the title, in the 1024-unit em square, 700 units high.
 std::vector<uint8_t> polygonGlyph(const std::vector<std::vector<Point>>& contours) {
     ShapeRecords records(1, 0);
@@ -293,6 +342,17 @@ int main(int argc, char** argv) {
     }
     movie.sprite(kWheel, wheel);
 
+    const Rect buttonBox{0, 2000, 0, 800};
+    movie.tag(kTagShape, rectangleShape(kButtonUp, buttonBox, packRGBA(200, 120, 40)));
+    movie.tag(kTagShape, rectangleShape(kButtonOver, buttonBox, packRGBA(255, 190, 90)));
+    movie.tag(kTagShape, rectangleShape(kButtonDown, buttonBox, packRGBA(150, 50, 30)));
+    movie.tag(kTagButton2, buttonBody());
+    movie.tag(kTagShape, rectangleShape(kHandleShape, Rect{-400, 400, -400, 400}, packRGBA(120, 230, 160)));
+    TagList handle;
+    handle.tag(kTagPlace2, place(kPlaceHasCharacter | kPlaceHasMatrix, 1, kHandleShape, Matrix{}));
+    handle.showFrame();
+    movie.sprite(kHandle, handle);
+
     const unsigned placeNew = kPlaceHasCharacter | kPlaceHasMatrix;
     for (int frame = 0; frame < kFrames; ++frame) {
         double t = static_cast<double>(frame) / kFrames;
@@ -310,6 +370,10 @@ int main(int argc, char** argv) {
             movie.tag(kTagPlace2, place(placeNew, kWheelDepth, kWheel, wheelAt));
             movie.tag(kTagPlace2, place(placeNew, kTitleDepth, kTitle, transform(1, 0, 400, 1500)));
             movie.tag(kTagPlace2, place(placeNew, kCaptionDepth, kCaptionText, transform(1, 0, 400, 7700)));
+            movie.tag(kTagPlace2, place(placeNew, kButtonDepth, kButton, transform(1, 0, 8400, 6900)));
+            BitWriter square = place(placeNew | kPlaceHasClipActions, kHandleDepth, kHandle, transform(1, 0, 7600, 7300));
+            square.bytes(dragActions());
+            movie.tag(kTagPlace2, square);
         } else {
             movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kSunDepth, 0, sun));
             movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kStripesDepth, 0, stripes));

@@ -101,6 +101,12 @@ bool HeadlessHost::writeStage(const std::string& path) const { return stage_ && 
 
 const RenderTarget* HeadlessHost::stagePixels() const { return stage_ ? &stage_->bitmap.target() : nullptr; }
 
+Point HeadlessHost::clientToMovie(Point client) {
+    if (!stage_) return Point{client.x * 20, client.y * 20};
+    stage_->output.takeMovieFrame();
+    return stage_->output.clientToMovie(client);
+}
+
 void HeadlessHost::tick() {
     Player::tick();
     ticks++;

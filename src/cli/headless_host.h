@@ -46,6 +46,9 @@ public:
     bool writeStage(const std::string& path) const;
     // The stage bitmap's pixels; null when there is no stage.
     const RenderTarget* stagePixels() const;
+    // A client point (pixels) in movie twips under the stage's layout; without a stage,
+    // one pixel per 20 twips.
+    Point clientToMovie(Point client);
 
     // Writes the mixed sound to a 44.1 kHz 16-bit stereo WAV file from now on; false
     // when the file cannot be made.

@@ -13,6 +13,7 @@
 
 #include "base/file_handles.h"
 #include "cli/display_tree_dump.h"
+#include "cli/event_replay.h"
 #include "cli/headless_host.h"
 #include "cli/iso_time.h"
 #include "cli/tool_commands.h"
@@ -98,6 +99,8 @@ const RunOption kRunOptions[] = {
     {"--pixel-format", true, [](RunOptions& o, std::string_view v) { return parsePixelFormat(v, o); },
      "--pixel-format takes a target format from 0 to 8"},
     {"--wav", true, [](RunOptions& o, std::string_view v) { return !(o.wav = v).empty(); }, "--wav takes a file name"},
+    {"--events", true, [](RunOptions& o, std::string_view v) { return !(o.events = v).empty(); },
+     "--events takes a file name"},
     {"--trace-file", true, [](RunOptions& o, std::string_view v) { return !(o.traceFile = v).empty(); },
      "--trace-file takes a file name"},
     {"--slow-script", true, [](RunOptions& o, std::string_view v) { return parseSlowScript(v, o); },
@@ -195,6 +198,18 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         std::fprintf(err, "vexa: cannot read %s: %s\n", options.movie.c_str(), std::strerror(problem));
         return kExitUnreadable;
     }
+    std::vector<ReplayEvent> events;
+    if (!options.events.empty()) {
+        std::vector<uint8_t> text;
+        if (int problem = readWholeFile(options.events, text)) {
+            std::fprintf(err, "vexa: cannot read %s: %s\n", options.events.c_str(), std::strerror(problem));
+            return kExitUsage;
+        }
+        if (!parseEvents(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), events, error)) {
+            std::fprintf(err, "vexa: %s: %s\n", options.events.c_str(), error.c_str());
+            return kExitUsage;
+        }
+    }
     int32_t movieWidth = 0, movieHeight = 0;
     {
         // Header problems, the frame count and size, from a look at the whole file.
@@ -233,7 +248,8 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
     MovieStream& movie = host.rootMovie();
     movie.url = options.movie;
     const bool pictures = !options.png.empty() || !options.pngDir.empty();
-    if (pictures) {
+    // Replayed mouse points go through the stage's layout, so events need a stage too.
+    if (pictures || !options.events.empty()) {
         if (!options.pngDir.empty() && !makeDirectory(options.pngDir, err)) return kExitUnreadable;
         int32_t width = options.width > 0 ? options.width : movieWidth;
         int32_t height = options.height > 0 ? options.height : movieHeight;
@@ -246,12 +262,14 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         std::fprintf(err, "vexa: cannot write %s: %s\n", options.wav.c_str(), std::strerror(errno));
         return kExitUnreadable;
     }
+    EventReplay replay(std::move(events));
     size_t sent = 0;
     for (int64_t tick = 0; tick < options.frames && !host.quitReceived; ++tick) {
         size_t piece = options.bytesPerTick > 0 ? static_cast<size_t>(options.bytesPerTick) : file.size();
         piece = std::min(piece, file.size() - sent);
         if (piece > 0 || sent == 0) movie.pushBytes(file.data() + sent, piece);
         sent += piece;
+        replay.beforeTick(host, tick + 1);
         host.tick();
         if (!pictures) continue;
         host.drawStage();

@@ -24,6 +24,7 @@ struct RunOptions {
     int32_t pixelFormat = 7;     // the 32-bit target
     std::string traceFile;       // empty: trace output goes to stdout
     std::string wav;             // the mixed sound of the run
+    std::string events;          // input events to replay (see cli/event_replay.h)
     bool abortSlowScripts = true;  // the answer to the slow-script question
     uint32_t seed = kDefaultRandomSeed;  // of the script random generator
     double now = kDefaultStartTime;      // the wall clock's start, a time value

@@ -6,6 +6,8 @@
 #include "host/movie_file.h"
 #include "host/projector_file.h"
 #include "player/broadcasts.h"
+#include "player/key_input.h"
+#include "player/mouse_input.h"
 #include "player/player.h"
 #include "render/geometry.h"
 
@@ -130,6 +132,28 @@ void MovieStageAdapter::invalidateAll() { output_.invalidateAll(); }
 Rect MovieStageAdapter::drawDirty(const OffscreenBuffer& buffer) { return output_.draw(stageTarget(buffer)); }
 
 Point MovieStageAdapter::clientToMovie(Point client) const { return output_.clientToMovie(client); }
+
+void MovieStageAdapter::mouseMove(int32_t x, int32_t y) { vexa::mouseMove(player_, clientToMovie(Point{x, y})); }
+
+void MovieStageAdapter::mouseDown(int32_t x, int32_t y) { vexa::mouseDown(player_, clientToMovie(Point{x, y})); }
+
+void MovieStageAdapter::mouseUp(int32_t x, int32_t y) { vexa::mouseUp(player_, clientToMovie(Point{x, y})); }
+
+void MovieStageAdapter::mouseWheel(int32_t lines, int32_t x, int32_t y) {
+    vexa::mouseWheel(player_, lines, clientToMovie(Point{x, y}));
+}
+
+void MovieStageAdapter::mouseLeft(bool captureLost) { vexa::mouseLeft(player_, captureLost); }
+
+void MovieStageAdapter::keyDown(const KeyMessage& key) { vexa::keyDown(player_, key); }
+
+void MovieStageAdapter::keyUp(const KeyMessage& key) { vexa::keyUp(player_, key); }
+
+void MovieStageAdapter::characterInput(uint32_t character) { vexa::characterInput(player_, character); }
+
+void MovieStageAdapter::focusChanged(bool hasFocus) { keyboardFocusChanged(player_, hasFocus); }
+
+int32_t MovieStageAdapter::cursorKind() const { return player_.mouse.cursorKind; }
 
 bool MovieStageAdapter::rootPlays() const { return player_.started && player_.rootMovie().frameSizeKnown(); }
 

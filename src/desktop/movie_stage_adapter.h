@@ -32,16 +32,17 @@ public:
     Rect drawDirty(const OffscreenBuffer& buffer) override;
     Point clientToMovie(Point client) const override;
 
-    void mouseMove(int32_t, int32_t) override {}
-    void mouseDown(int32_t, int32_t) override {}
-    void mouseUp(int32_t, int32_t) override {}
-    void mouseWheel(int32_t, int32_t, int32_t) override {}
-    void mouseLeft(bool) override {}
-    void keyDown(const KeyMessage&) override {}
-    void keyUp(const KeyMessage&) override {}
-    void characterInput(uint32_t) override {}
-    void focusChanged(bool) override {}
-    int32_t cursorKind() const override { return -1; }
+    // Input goes to the engine's entry points, client points through the stage layout.
+    void mouseMove(int32_t x, int32_t y) override;
+    void mouseDown(int32_t x, int32_t y) override;
+    void mouseUp(int32_t x, int32_t y) override;
+    void mouseWheel(int32_t lines, int32_t x, int32_t y) override;
+    void mouseLeft(bool captureLost) override;
+    void keyDown(const KeyMessage& key) override;
+    void keyUp(const KeyMessage& key) override;
+    void characterInput(uint32_t character) override;
+    void focusChanged(bool hasFocus) override;
+    int32_t cursorKind() const override;
 
     void rewind() override;
     void stepForward() override;

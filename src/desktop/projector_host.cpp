@@ -7,6 +7,7 @@
 #include "host/version.h"
 #include "platform/steady_clock.h"
 #include "player/intervals.h"
+#include "host/key_press.h"
 #include "platform/virtual_keys.h"
 #include "platform/wall_clock.h"
 #include "resources/command_ids.h"
@@ -391,10 +392,7 @@ bool ProjectorHost::keyDown(const KeyMessage& key) {
         }
     }
     if (menuKey) return false;
-    engine_.keyDown(key);
-    uint32_t character = characterForKeyPress(key.character, key.virtualKey, key.control);
-    // Backspace, Tab and Enter reach the engine as key-downs only.
-    if (character != 0 && character != 8 && character != 9 && character != 13) engine_.characterInput(character);
+    deliverKeyPress(engine_, key);
     return true;
 }
 
@@ -404,11 +402,15 @@ bool ProjectorHost::keyUp(const KeyMessage& key) {
     return true;
 }
 
+void ProjectorHost::showEngineCursor() {
+    int32_t kind = engine_.cursorKind();
+    if (kind >= 0) setCursorKind(kind);
+}
+
 void ProjectorHost::mouseMove(int32_t x, int32_t y) {
     lastMousePos = Point{x, y};
     engine_.mouseMove(x, y);
-    int32_t kind = engine_.cursorKind();
-    if (kind >= 0) setCursorKind(kind);
+    showEngineCursor();
 }
 
 void ProjectorHost::mouseDown(int32_t x, int32_t y) {
@@ -416,12 +418,14 @@ void ProjectorHost::mouseDown(int32_t x, int32_t y) {
     mouseCaptured = true;
     lastMousePos = Point{x, y};
     engine_.mouseDown(x, y);
+    showEngineCursor();
 }
 
 void ProjectorHost::mouseUp(int32_t x, int32_t y) {
     mouseCaptured = false;
     lastMousePos = Point{x, y};
     engine_.mouseUp(x, y);
+    showEngineCursor();
 }
 
 void ProjectorHost::rightButtonDown(int32_t x, int32_t y) { showContextMenu(x, y); }

@@ -85,6 +85,8 @@ public:
     void mouseDown(int32_t x, int32_t y) override;
     void mouseUp(int32_t x, int32_t y) override;
     void rightButtonDown(int32_t x, int32_t y) override;
+    // The cursor the engine asks for over the stage now.
+    void showEngineCursor();
     void wheel(int32_t notches, int32_t x, int32_t y) override;
     void captureLost() override;
     void command(int32_t id) override { runCommand(id); }

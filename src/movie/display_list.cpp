@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/pool_objects.h"
+#include "movie/button_state.h"
 #include "movie/character_dictionary.h"
 #include "movie/display_tree.h"
 #include "movie/movie_stream.h"
@@ -200,8 +201,11 @@ DisplayObject* placeObject(DisplayList& list, DisplayObject& parent, const Place
         } else {
             node->buttonState = kButtonStateUp;
         }
-        // The button code sets up its state record here.
         if (info.version >= 6) createScriptObject(list, *node);
+        // The records of its state become its children.
+        const int32_t state = node->buttonState;
+        node->buttonState = kButtonStateNone;
+        setButtonState(list, *node, state);
         break;
     }
     case kindSprite:

@@ -22,6 +22,7 @@ struct DragState {
     bool lockCenter = false;
     bool constrained = false;
     Rect constraint;
+    Point offset;  // clip position minus pointer (parent coordinates) when the drag began
 };
 
 // Instances placed by scripts at once at most; more are refused as when memory runs out.

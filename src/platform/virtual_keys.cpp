@@ -130,4 +130,29 @@ uint32_t characterForKeyPress(uint32_t typed, int32_t virtualKey, bool control) 
     return 0;
 }
 
+uint32_t usLayoutCharacter(int32_t virtualKey, bool shift) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return static_cast<uint32_t>(shift ? virtualKey : virtualKey - 'A' + 'a');
+    if (virtualKey >= '0' && virtualKey <= '9') {
+        return static_cast<uint32_t>(shift ? kShiftedDigits[virtualKey - '0'] : virtualKey);
+    }
+    if (virtualKey == 32) return ' ';
+    if (virtualKey >= 96 && virtualKey <= 105) return static_cast<uint32_t>('0' + virtualKey - 96);  // keypad digits
+    for (const PunctuationKey& key : kPunctuation) {
+        if (key.virtualKey == virtualKey) return static_cast<uint32_t>(shift ? key.shifted : key.plain);
+    }
+    return 0;
+}
+
+bool usLayoutNeedsShift(uint32_t character) {
+    if (character == 0) return false;
+    if (character >= 'A' && character <= 'Z') return true;
+    for (char shifted : kShiftedDigits) {
+        if (static_cast<uint32_t>(shifted) == character) return true;
+    }
+    for (const PunctuationKey& key : kPunctuation) {
+        if (static_cast<uint32_t>(key.shifted) == character) return true;
+    }
+    return false;
+}
+
 }  // namespace vexa

@@ -30,4 +30,9 @@ uint32_t keysymFromVirtualKey(int32_t virtualKey);
 // 29, Enter gives 10 and other keys give nothing. 0 means no character.
 uint32_t characterForKeyPress(uint32_t typed, int32_t virtualKey, bool control);
 
+// The character a key of a US layout types with or without Shift (0 if none), and
+// whether typing an ASCII character on that layout takes Shift.
+uint32_t usLayoutCharacter(int32_t virtualKey, bool shift);
+bool usLayoutNeedsShift(uint32_t character);
+
 }  // namespace vexa

@@ -27,6 +27,7 @@ bool ClipNames::intern(AtomTable& table) {
     name(parent, "_parent");
     name(global, "_global");
     name(movieClip, "MovieClip");
+    name(button, "Button");
     return ok;
 }
 

@@ -38,6 +38,7 @@ struct ClipNames {
     AtomRef parent;    // "_parent"
     AtomRef global;    // "_global"
     AtomRef movieClip; // "MovieClip", the global class whose prototype clips take
+    AtomRef button;    // "Button", the class whose prototype button instances take
 
     // Marks the property names' atoms with their numbers. False when memory ran out (the
     // names missing then match nothing).

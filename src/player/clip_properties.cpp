@@ -10,6 +10,7 @@
 #include "player/clip_geometry.h"
 #include "player/clip_names.h"
 #include "player/composition/quality.h"
+#include "player/composition/stage_walk.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "player/target_paths.h"
@@ -74,9 +75,7 @@ ScriptValue getClipProperty(Player& player, ScriptObject* object, int index) {
         return ScriptValue::number(std::min(thread->stream->lastLoadedFrame + 1, thread->frameCount));
     }
     case kPropName: return makeString(engine, clip->name);
-    // Later: the slash path of the clip under the dragged clip at its drop, once drags
-    // follow the mouse.
-    case kPropDropTarget: return makeString(engine, "");
+    case kPropDropTarget: return makeString(engine, dropTargetOf(player, *clip));
     case kPropUrl: {
         const MovieStream* movie = clip->character ? clip->character->owner : nullptr;
         return makeString(engine, movie ? std::string_view(movie->url) : std::string_view());
@@ -89,9 +88,14 @@ ScriptValue getClipProperty(Player& player, ScriptObject* object, int index) {
         return clip->focusRect < 0 ? ScriptValue::null() : ScriptValue::boolean(clip->focusRect != 0);
     case kPropSoundBufTime: return ScriptValue::number(player.soundBufferTime);
     case kPropQuality: return makeString(engine, composition::qualityName(playerQuality(player)));
-    // Later: the mouse position in the clip's coordinates, once the player follows the mouse.
     case kPropXMouse:
-    case kPropYMouse: return ScriptValue::number(0);
+    case kPropYMouse: {
+        // The last mouse point in the clip's own coordinates.
+        Matrix inverse;
+        matrixInvert(composition::instanceToStage(*clip), inverse);
+        const Point local = transformPoint(inverse, player.mouse.point);
+        return ScriptValue::number((index == kPropXMouse ? local.x : local.y) * kPixelsPerTwip);
+    }
     }
     return ScriptValue();
 }

@@ -2,6 +2,7 @@
 
 #include "base/pool_objects.h"
 #include "player/host_commands.h"
+#include "player/mouse_input.h"
 #include "player/player_library.h"
 #include "player/player_scripts.h"
 
@@ -71,6 +72,8 @@ void Player::frameStep() {
     // Loaders hear onLoadInit here once loading into clips exists.
     runIntervals(IntervalMode::Timer);
     purgeParked(displayList);
+    // What lies under a still mouse may have moved with the frame.
+    reevaluateAfterFrame(*this);
 }
 
 void Player::runIntervals(IntervalMode mode) {

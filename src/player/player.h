@@ -11,6 +11,7 @@
 #include "movie/levels.h"
 #include "sound/sound_mixer.h"
 #include "platform/steady_clock.h"
+#include "player/mouse_state.h"
 #include "player/stage_output.h"
 #include "player/stage_scale.h"
 #include "script/interpreter/script_bridges.h"
@@ -119,13 +120,16 @@ public:
     bool buildingLibrary = false;
     // updateAfterEvent was called: the stage is to be redrawn at the end of the current
     // mouse or key event instead of at the next frame.
-    // Intervals read and clear it after each call.
-    // Later: the mouse and key event code reads and clears it at the end of each event.
+    // Intervals read and clear it after each call, the mouse entry points at the end of
+    // each event.
+    // Later: the key event code reads and clears it at the end of each key event.
     bool redrawAfterEvent = false;
     // Settings scripts change through clip properties: the focus rectangle (_focusrect)
     // and the sound buffer time in seconds (_soundbuftime).
     bool focusRect = true;
     int32_t soundBufferTime = 5;
+    // The mouse as the mouse entry points left it.
+    MouseState mouse;
 
 private:
     // Let go last: clip objects and movies release into it.

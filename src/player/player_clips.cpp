@@ -117,8 +117,10 @@ bool PlayerClips::setAnyClipMember(ScriptEngine& engine, ScriptObject* clipObjec
 bool PlayerClips::attachClipPrototype(ScriptEngine& engine, ScriptObject* clipObject) {
     const ClipNames& names = player_.scripts().clipNames();
     ScriptObject* global = engine.core.global;
-    if (!global || !names.movieClip) return false;
-    ScriptValue constructor = getMember(engine, global, names.movieClip, false);
+    // Buttons take the Button prototype, other clips the MovieClip one.
+    NameAtom* className = clipObject->classKind == kClassButton ? names.button.get() : names.movieClip.get();
+    if (!global || !className) return false;
+    ScriptValue constructor = getMember(engine, global, className, false);
     ScriptObject* movieClip = constructor.isObject() ? constructor.asObject() : nullptr;
     ScriptValue prototype = movieClip ? getMember(engine, movieClip, engine.names.prototype, false) : ScriptValue();
     if (!prototype.isObject() || prototype.asObject() == clipObject) return false;

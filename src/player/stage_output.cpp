@@ -42,12 +42,16 @@ Rect StageOutput::draw(const RenderTarget& target) {
         composition::bindTarget(view_, target, view_.frameRect);
         apply();
     }
+    takeMovieFrame();
+    return composition::drawDirty(view_);
+}
+
+void StageOutput::takeMovieFrame() {
     // The movie's own frame and frame count (which decides bitmap smoothing) once known.
     if (!headerLaidOut_ && player_.rootMovie().frameSizeKnown()) {
         headerLaidOut_ = true;
         apply();
     }
-    return composition::drawDirty(view_);
 }
 
 Point StageOutput::clientToMovie(Point client) const {

@@ -40,6 +40,9 @@ public:
     Rect draw(const RenderTarget& target);
     // A client point (pixels) in movie twips under the current layout.
     Point clientToMovie(Point client) const;
+    // Lays the stage out for the root movie's own frame once its header is known (draw
+    // does this too).
+    void takeMovieFrame();
 
     const composition::StageView& view() const { return view_; }
 

@@ -1,8 +1,8 @@
 // Builds a movie from the fuzz bytes (a small tag program: definitions, sprites, place,
 // modify and remove commands with clip-action records, labels, action blocks that run,
-// exports and imports, raw and broken tags), streams it into a Player a few bytes per tick, plays it with gotoFrame jumps
+// exports and imports, buttons, raw and broken tags), streams it into a Player a few bytes per tick, plays it with gotoFrame jumps
 // on the main timeline and on sprites, depth swaps, a second level and a library, and
-// tears it all down. Checks the display tree's invariants after every step, and composes
+// moves and presses of the mouse, and tears it all down. Checks the display tree's invariants after every step, and composes
 // the stage after every tick.
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "player/player.h"
 #include "movie/tag_dispatch.h"
+#include "player/mouse_input.h"
 #include "player/player_scripts.h"
 #include "player/composition/stage_view.h"
 #include "render/target_bitmap.h"
@@ -128,6 +129,48 @@ void clipActionRecords(Tags& out, Input& in, uint8_t version) {
     mask(out, 0, version);
 }
 
+// A tagButton or tagButton2: records with fuzzed states, characters and layers, then a
+// release block or condition records whose sizes are sometimes broken; sometimes its
+// sound or color transform tag with raw bytes.
+void buttonTag(Tags& out, Input& in, uint16_t id) {
+    Tags body, records;
+    body.u16(id);
+    const bool second = in.byte() & 1;
+    for (int i = in.byte() % 4; i > 0; --i) {
+        records.u8(1 + in.byte() % 15);
+        records.u16(1 + in.byte() % 25);
+        records.u16(in.byte() % 3);
+        matrix(records, in);
+        if (second) records.u8(0);  // a color transform without terms
+    }
+    records.u8(0);
+    if (second) {
+        body.u8(in.byte());
+        const uint8_t pick = in.byte();
+        body.u16(pick % 4 == 0 ? pick : static_cast<uint32_t>(records.bytes.size() + 2));
+    }
+    body.bytes.insert(body.bytes.end(), records.bytes.begin(), records.bytes.end());
+    if (!second) {
+        actionBlock(body, in);
+    } else {
+        for (int i = 1 + in.byte() % 2; i > 0; --i) {
+            Tags block;
+            actionBlock(block, in);
+            const uint8_t pick = in.byte();
+            body.u16(i == 1 ? 0 : pick % 4 == 0 ? pick : static_cast<uint32_t>(block.bytes.size() + 4));
+            body.u16(in.byte() | (in.byte() << 8));
+            body.bytes.insert(body.bytes.end(), block.bytes.begin(), block.bytes.end());
+        }
+    }
+    out.tag(second ? 34 : 7, body.bytes);
+    if (in.byte() % 3 == 0) {
+        Tags extra;
+        extra.u16(id);
+        for (int i = in.byte() % 10; i > 0; --i) extra.u8(in.byte());
+        out.tag(in.byte() & 1 ? 17 : 23, extra.bytes);
+    }
+}
+
 void program(Tags& out, Input& in, int nesting, uint8_t version) {
     int steps = 0;
     while (in.more() && steps++ < 400) {
@@ -230,7 +273,7 @@ void program(Tags& out, Input& in, int nesting, uint8_t version) {
         case 14: {  // button, edit text, video stream and frame, tab index, limits
             int kind = in.byte() % 6;
             body.u16(1 + in.byte() % 25);
-            if (kind == 0) out.tag(in.byte() & 1 ? 7 : 34, {body.bytes[0], body.bytes[1], 0, 0, 0});
+            if (kind == 0) buttonTag(out, in, static_cast<uint16_t>(body.bytes[0] | (body.bytes[1] << 8)));
             if (kind == 1) out.tag(37, {body.bytes[0], body.bytes[1], 0, in.byte(), in.byte(), 0});
             if (kind == 2) out.tag(60, {body.bytes[0], body.bytes[1], in.byte(), 0, 8, 0, 8, 0, 0, 2});
             if (kind == 3) out.tag(61, {body.bytes[0], body.bytes[1], in.byte(), in.byte(), 1, 2});
@@ -374,6 +417,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 5:
             player.unloadLevel(1 + actions.byte() % 2);
             break;
+        case 6: {
+            // The pointer moves and presses over the stage (and past it).
+            const vexa::Point at{(actions.byte() - 32) * 20, (actions.byte() - 32) * 20};
+            const uint8_t how = actions.byte();
+            if (how & 1) vexa::mouseMove(player, at);
+            if (how & 2) vexa::mouseDown(player, at);
+            if (how & 4) vexa::mouseUp(player, at);
+            if (how == 0xFF) vexa::mouseLeft(player, false);
+            break;
+        }
         default:
             break;
         }

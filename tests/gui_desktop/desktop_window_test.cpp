@@ -1,6 +1,7 @@
 // Runs the player in a window on the X display the tests are given (a virtual one under
 // xvfb-run): window size, the first frame as the headless run draws it, an animating
-// movie, full screen by the keyboard, exit, and a projector. Skipped when there is no
+// movie, full screen by the keyboard, exit, a projector, and a button clicked with the
+// mouse. Skipped when there is no
 // display or no xdotool and xwd.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/button_tags.h"
 #include "support/movie_builder.h"
 #include "support/temp_dir.h"
 #include "support/timeline_tags.h"
@@ -408,6 +410,48 @@ TEST_F(DesktopWindow, AProjectorStartsItsMovieWithoutArgumentsAndOffersNoOpen) {
     // Close acts as Exit.
     keys(window, "ctrl+w");
     EXPECT_EQ(player.waitForExit(), std::optional<int>(0));
+}
+
+// A button in the middle of the stage: red up, green over, blue down.
+std::vector<uint8_t> buttonMovie() {
+    MovieBuilder movie(6);
+    movie.frameSize(320, 240).frameRate(12 << 8);
+    movie.backgroundColor(kBackground >> 16, (kBackground >> 8) & 0xFF, kBackground & 0xFF);
+    const Rect box{0, 2000, 0, 1600};
+    test::defineRectangle(movie, 1, box, packRGBA(255, 0, 0));
+    test::defineRectangle(movie, 2, box, packRGBA(0, 255, 0));
+    test::defineRectangle(movie, 3, box, packRGBA(0, 0, 255));
+    test::defineButton2(movie, 10, {{.states = test::kUp | test::kHit, .id = 1}, {.states = test::kOver, .id = 2},
+                                    {.states = test::kDown, .id = 3}});
+    place2(movie, {.depth = 1, .id = 10, .matrix = translate(2000, 1600)});
+    movie.showFrame().showFrame();
+    return movie.build();
+}
+
+// Moves the pointer over the button and presses it in the real window: the stage shows
+// the over state, then the down state while the button is held, then over again.
+TEST_F(DesktopWindow, ClickingAButtonShowsItsStates) {
+    std::string movie = dir.file("button.vxb");
+    ASSERT_TRUE(writeFile(movie, buttonMovie()));
+    RunningPlayer player(kVexa, {movie}, dir);
+    std::string window = windowOf(player);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(eventually([&] { return showsStage(window, 320, 240); }));
+    const int top = geometry(window).height - 240;
+    auto stageAt = [&](int x, int y) {
+        std::optional<Screenshot> stage = stageOf(screenshot(window), 320, 240);
+        return stage ? stage->at(x, y) : 0xFF000000u;
+    };
+    EXPECT_EQ(stageAt(150, 120), 0xFF0000u);
+    runCommand({xdotool, "mousemove", "--window", window, "150", std::to_string(top + 120)});
+    EXPECT_TRUE(eventually([&] { return stageAt(150, 120) == 0x00FF00u; })) << std::hex << stageAt(150, 120);
+    runCommand({xdotool, "mousedown", "1"});
+    EXPECT_TRUE(eventually([&] { return stageAt(150, 120) == 0x0000FFu; })) << std::hex << stageAt(150, 120);
+    runCommand({xdotool, "mouseup", "1"});
+    EXPECT_TRUE(eventually([&] { return stageAt(150, 120) == 0x00FF00u; })) << std::hex << stageAt(150, 120);
+    // Away from the button it is up again.
+    runCommand({xdotool, "mousemove", "--window", window, "10", std::to_string(top + 10)});
+    EXPECT_TRUE(eventually([&] { return stageAt(150, 120) == 0xFF0000u; })) << std::hex << stageAt(150, 120);
 }
 
 }  // namespace

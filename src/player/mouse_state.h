@@ -1,0 +1,45 @@
+// What the player keeps of the mouse between its events: the last point on the stage
+// (movie twips) and button state, the tracked state of buttons, the cursor to show and
+// the last drop of a dragged clip.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/geometry_types.h"
+
+namespace vexa {
+
+struct DisplayObject;
+
+// Cursor kinds the host shows (the numbering of its set-cursor operation).
+constexpr int32_t kMouseCursorHand = 0;
+constexpr int32_t kMouseCursorArrow = 1;
+
+// Tracking states of the display list's tracked button.
+constexpr int32_t kTrackIdle = 1;
+constexpr int32_t kTrackOver = 2;
+constexpr int32_t kTrackDown = 3;
+constexpr int32_t kTrackOutside = 4;
+
+struct MouseState {
+    // The last mouse state: known after an event on the stage, cleared when the mouse
+    // leaves it.
+    bool known = false;
+    Point point;
+    bool down = false;
+    // The point of the last move event, to drop moves that do not move.
+    bool moved = false;
+    Point movePoint;
+
+    int32_t trackState = kTrackIdle;
+    int32_t cursorKind = kMouseCursorArrow;
+    bool hidden = false;  // Mouse.hide
+
+    // The clip dropped last and the slash path of what lay under it (_droptarget). The
+    // clip is compared, never followed.
+    const DisplayObject* droppedClip = nullptr;
+    std::string dropTarget;
+};
+
+}  // namespace vexa

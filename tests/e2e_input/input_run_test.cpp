@@ -1,0 +1,194 @@
+// Replays input with `vexa run --events` on movies built here: buttons through their
+// states (pixels and condition actions), track-as-menu, a dragged clip inside its
+// constraint, the event file's errors, and bad input that must not crash the run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "buttons/button_fixture.h"
+#include "support/png_picture.h"
+#include "support/temp_dir.h"
+
+namespace vexa {
+namespace {
+
+using test::CommandResult;
+using test::MovieBuilder;
+using test::runCommand;
+using test::TempDir;
+
+const std::string kVexa = VEXA_BINARY;
+
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
+
+// Writes the movie and the events and runs the player on them with extra arguments.
+CommandResult runWithEvents(TempDir& dir, const MovieBuilder& movie, const std::string& events,
+                            std::vector<std::string> extra) {
+    const std::string path = dir.file("movie.vxb"), eventsPath = dir.file("events.txt");
+    EXPECT_TRUE(test::writeFile(path, movie.build()));
+    EXPECT_TRUE(test::writeFile(eventsPath, std::vector<uint8_t>(events.begin(), events.end())));
+    std::vector<std::string> argv{kVexa, "run", path, "--events", eventsPath};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return runCommand(argv);
+}
+
+uint32_t pixel(TempDir& dir, int frame, int x, int y) {
+    test::PngPicture picture;
+    char name[32];
+    std::snprintf(name, sizeof name, "frames/frame-%04d.png", frame);
+    EXPECT_TRUE(picture.read(dir.file(name))) << name;
+    return picture.at(x, y);
+}
+
+TEST(InputReplay, AButtonGoesThroughItsStates) {
+    TempDir dir;
+    CommandResult run = runWithEvents(dir, test::twoButtonMovie(false, "", 6),
+                                      "# over, down, dragged off, released outside\n"
+                                      "2 move 25 25\n"
+                                      "3 down 25 25\n"
+                                      "\n"
+                                      "4 move 80 25\n"
+                                      "5 up 80 25\n",
+                                      {"--frames", "5", "--png-dir", dir.file("frames")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "a rollOver\na press\na dragOut\na releaseOutside\n");
+    const uint32_t expected[] = {kRed, kGreen, kBlue, kGreen, kRed};
+    for (int frame = 1; frame <= 5; ++frame) EXPECT_EQ(pixel(dir, frame, 25, 25), expected[frame - 1]) << frame;
+    EXPECT_EQ(pixel(dir, 5, 125, 25), kRed);
+    EXPECT_EQ(pixel(dir, 5, 75, 25), kWhite);
+}
+
+TEST(InputReplay, TransitionsOfOneMoveAndOfAMenu) {
+    struct Case {
+        bool menu;
+        const char* events;
+        const char* trace;
+    };
+    for (const Case& c : {
+             Case{false, "2 move 25 25\n2 move 125 25\n", "a rollOver\na rollOut\nb rollOver\n"},
+             Case{true, "2 move 25 25\n2 down 25 25\n3 move 125 25\n3 up 125 25\n",
+                  "a rollOver\na press\na menuDragOut\nb menuDragOver\nb release\n"},
+             // Scaled twice: client pixels go through the stage layout.
+             Case{false, "2 move 250 50\n", "b rollOver\n"},
+         }) {
+        TempDir dir;
+        std::vector<std::string> extra{"--frames", "3"};
+        if (std::string(c.events).find("250") != std::string::npos) extra = {"--frames", "3", "--size", "400x200"};
+        CommandResult run = runWithEvents(dir, test::twoButtonMovie(c.menu, "", 4), c.events, extra);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.trace) << c.events;
+    }
+}
+
+// A clip dragged with its centre locked, held inside 10,0 .. 100,50 pixels.
+MovieBuilder dragMovie() {
+    MovieBuilder movie(6);
+    movie.frameSize(200, 100).backgroundColor(255, 255, 255);
+    test::defineRectangle(movie, 1, Rect{-100, 100, -100, 100}, packRGBA(255, 0, 0));
+    test::TagList sprite;
+    test::place2(sprite, {.depth = 1, .id = 1});
+    sprite.showFrame();
+    movie.sprite(20, sprite);
+    test::place2(movie, {.depth = 1, .id = 20, .name = "c"});
+    test::doAction(movie, test::run(test::call("c", "startDrag", {"push true\n", test::num(10), test::num(0),
+                                                                   test::num(100), test::num(50)})));
+    movie.showFrame();
+    for (int k = 0; k < 5; ++k) {
+        test::doAction(movie, test::show(test::var("c._x")) + test::show(test::var("c._y")));
+        movie.showFrame();
+    }
+    return movie;
+}
+
+TEST(InputReplay, ADraggedClipFollowsThePointerInsideItsConstraint) {
+    TempDir dir;
+    CommandResult run = runWithEvents(dir, dragMovie(),
+                                      "2 move 40 30\n"
+                                      "3 move 150 80\n"
+                                      "4 move 5 20\n",
+                                      {"--frames", "4", "--png-dir", dir.file("frames")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "40\n30\n100\n50\n10\n20\n");
+    EXPECT_EQ(pixel(dir, 2, 40, 30), kRed);
+    EXPECT_EQ(pixel(dir, 2, 60, 30), kWhite);
+    EXPECT_EQ(pixel(dir, 3, 100, 50), kRed);
+    EXPECT_EQ(pixel(dir, 3, 150, 80), kWhite);
+}
+
+TEST(InputReplay, AMalformedLineStopsTheRunNamingIt) {
+    for (const char* events : {"2 move 10\n", "# fine\n0 move 1 1\n", "2 jump 1 1\n", "x move 1 1\n",
+                               "2 keydown NoSuchKey\n", "2 move 1 1 1\n"}) {
+        TempDir dir;
+        CommandResult run = runWithEvents(dir, test::twoButtonMovie(false), events, {});
+        EXPECT_EQ(run.status, 1) << events;
+        const std::string line = std::string(events).rfind("# fine", 0) == 0 ? "line 2" : "line 1";
+        EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    }
+}
+
+// Each of these must end the run normally.
+TEST(InputReplay, BadInputNeverCrashes) {
+    struct Case {
+        const char* name;
+        MovieBuilder movie;
+        const char* events;
+    };
+    std::vector<Case> cases;
+    {
+        // Buttons without records, without a hit state, and with records at one depth.
+        MovieBuilder movie(6);
+        movie.frameSize(200, 100);
+        test::defineStateShapes(movie);
+        test::defineButton2(movie, 10, {});
+        test::defineButton2(movie, 11, {{.states = test::kUp | test::kOver | test::kDown, .id = 1}});
+        test::defineButton2(movie, 12, {{.states = test::kUp | test::kHit, .id = 1, .layer = 1},
+                                        {.states = test::kOver | test::kHit, .id = 2, .layer = 1},
+                                        {.states = test::kDown | test::kOver, .id = 3, .layer = 1},
+                                        {.states = test::kDown, .id = 99, .layer = 2}});
+        test::place2(movie, {.depth = 1, .id = 10});
+        test::place2(movie, {.depth = 2, .id = 11});
+        test::place2(movie, {.depth = 3, .id = 12});
+        movie.showFrame().showFrame().showFrame();
+        cases.push_back({"odd buttons", movie,
+                         "2 move 25 25\n2 down 25 25\n2 move 26 25\n2 up 26 25\n3 down 25 25\n3 move 30 30\n3 up 1 1\n"});
+    }
+    cases.push_back({"far outside and past the run", test::twoButtonMovie(false, "", 3),
+                     "2 move -2147483648 2147483647\n2 down 2147483647 -2147483648\n2 wheel 99999999 -5 2147483647\n"
+                     "2 up -1 -1\n9999 down 1 1\n2 keydown 255\n2 type \xc3\xa9 x\n2 keyup 255\n"});
+    {
+        // A clip that removes itself (its timeline goes to a frame without it) in its own press.
+        MovieBuilder movie(6);
+        movie.frameSize(200, 100);
+        test::defineStateShapes(movie);
+        test::TagList sprite;
+        test::place2(sprite, {.depth = 1, .id = 1});
+        sprite.showFrame();
+        movie.sprite(20, sprite);
+        test::place2(movie, {.depth = 1,
+                             .id = 20,
+                             .name = "c",
+                             .clipActions = test::clipActions(
+                                 {{0x400, test::run(test::call("_parent", "gotoAndStop", {test::num(2)}))}})});
+        test::doAction(movie, "stop");
+        movie.showFrame();
+        test::remove2(movie, 1);
+        movie.showFrame();
+        cases.push_back({"clip removed in its own press", movie, "2 move 25 25\n2 down 25 25\n2 up 25 25\n3 move 5 5\n"});
+    }
+    {
+        // The dragged clip goes while it is dragged.
+        MovieBuilder movie = dragMovie();
+        test::remove2(movie, 1);
+        movie.showFrame();
+        cases.push_back({"drag target removed", movie, "2 move 40 30\n7 move 50 40\n8 down 50 40\n8 up 50 40\n"});
+    }
+    for (Case& c : cases) {
+        TempDir dir;
+        CommandResult run = runWithEvents(dir, c.movie, c.events, {"--frames", "9", "--png", dir.file("last.png")});
+        EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace vexa
