@@ -16,6 +16,7 @@ constexpr int32_t kButtonGetDepth = 3;
 
 }  // namespace
 
+// Later: the hosts hide the pointer over the stage while the hidden flag is set.
 void mouseClass(NativeCall& call) {
     Player* player = call.engine.player;
     if (!player || call.method < 0 || call.method > 1) return;

@@ -5,6 +5,7 @@
 
 #include "buttons/button_fixture.h"
 #include "movie/display_list.h"
+#include "movie/timeline_thread.h"
 #include "player/mouse_input.h"
 #include "player/player_fixture.h"
 
@@ -94,6 +95,25 @@ TEST_F(ButtonTracking, EachStateShowsItsRecords) {
     EXPECT_EQ(player.mouse.cursorKind, kMouseCursorArrow);
     play({{'m', 125, 25}});
     EXPECT_EQ(player.mouse.cursorKind, kMouseCursorHand);
+}
+
+TEST_F(ButtonTracking, TheTrackedButtonKeepsItsStateThroughASeekAndIsForgottenWhenRemoved) {
+    MovieBuilder movie = test::twoButtonMovie(false, "", 2);
+    test::remove2(movie, 1);
+    movie.showFrame();
+    start(movie);
+    play({{'m', 25, 25}});
+    EXPECT_EQ(traced(), "a rollOver");
+    tick();  // frame 2
+    gotoFrame(player.rootMovie(), 0);
+    EXPECT_EQ(shownBy(1), 2);
+    play({{'d'}, {'u'}});
+    EXPECT_EQ(traced(), "a press\na release");
+    // Frame 3 removes it: nothing is tracked, and nothing happens on the way out.
+    gotoFrame(player.rootMovie(), 2);
+    EXPECT_EQ(player.displayList.trackedButton, nullptr);
+    play({{'m', 80, 25}});
+    EXPECT_EQ(traced(), "");
 }
 
 TEST_F(ButtonTracking, ADisabledButtonStaysUpAndRunsNothing) {

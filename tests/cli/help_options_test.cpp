@@ -76,7 +76,7 @@ TEST(HelpOptions, EveryListedRunOptionIsTakenByTheParser) {
 }
 
 TEST(HelpOptions, OptionsTheHelpDoesNotListAreRefused) {
-    for (const char* unlisted : {"--events", "--verbose"}) {
+    for (const char* unlisted : {"--verbose", "--replay"}) {
         RunOptions options;
         std::string error;
         EXPECT_FALSE(parseRunOptions({"run", "movie.vxb", unlisted, "x"}, options, error)) << unlisted;

@@ -436,13 +436,14 @@ TEST_F(DesktopWindow, ClickingAButtonShowsItsStates) {
     RunningPlayer player(kVexa, {movie}, dir);
     std::string window = windowOf(player);
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(eventually([&] { return showsStage(window, 320, 240); }));
-    const int top = geometry(window).height - 240;
     auto stageAt = [&](int x, int y) {
         std::optional<Screenshot> stage = stageOf(screenshot(window), 320, 240);
         return stage ? stage->at(x, y) : 0xFF000000u;
     };
-    EXPECT_EQ(stageAt(150, 120), 0xFF0000u);
+    ASSERT_TRUE(eventually([&] { return geometry(window).height > 240 && stageAt(5, 5) == kBackground; }));
+    const int top = geometry(window).height - 240;
+    runCommand({xdotool, "mousemove", "--window", window, "10", std::to_string(top + 10)});
+    EXPECT_TRUE(eventually([&] { return stageAt(150, 120) == 0xFF0000u; })) << std::hex << stageAt(150, 120);
     runCommand({xdotool, "mousemove", "--window", window, "150", std::to_string(top + 120)});
     EXPECT_TRUE(eventually([&] { return stageAt(150, 120) == 0x00FF00u; })) << std::hex << stageAt(150, 120);
     runCommand({xdotool, "mousedown", "1"});

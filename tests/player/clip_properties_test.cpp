@@ -80,8 +80,8 @@ TEST_F(ClipProperties, UnitsAndRounding) {
         {"name and target", read("_target") + write("_name", "\"kick\"") + "push \"kick._target\" getVariable trace\n" +
              read("_name"),
          "/ball\n/kick\nundefined"},
-        {"not yet followed: mouse and drop target", read("_xmouse") + read("_ymouse") + read("_droptarget"),
-         "0\n0\n"},
+        {"the mouse (at the stage's corner before any event) in the clip's coordinates; no drop yet",
+         read("_xmouse") + read("_ymouse") + read("_droptarget"), "-10\n-20\n"},
         {"numbers beyond the table", "push \"ball\", 22 getProperty trace  push \"ball\", 22, 5 setProperty\n"
              "push \"ball\", -1 getProperty trace  push \"ball\", 0 getProperty trace\n",
          "undefined\nundefined\n10"},
