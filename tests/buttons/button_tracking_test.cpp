@@ -6,6 +6,7 @@
 #include "buttons/button_fixture.h"
 #include "movie/display_list.h"
 #include "movie/timeline_thread.h"
+#include "player/clip_drag.h"
 #include "player/mouse_input.h"
 #include "player/player_fixture.h"
 
@@ -114,6 +115,29 @@ TEST_F(ButtonTracking, TheTrackedButtonKeepsItsStateThroughASeekAndIsForgottenWh
     EXPECT_EQ(player.displayList.trackedButton, nullptr);
     play({{'m', 80, 25}});
     EXPECT_EQ(traced(), "");
+}
+
+TEST_F(ButtonTracking, ADroppedClipNamesTheClipUnderIt) {
+    MovieBuilder movie(6);
+    movie.frameSize(200, 100);
+    test::defineStateShapes(movie);
+    test::TagList sprite;
+    test::place2(sprite, {.depth = 1, .id = 1});
+    sprite.showFrame();
+    movie.sprite(20, sprite);
+    test::place2(movie, {.depth = 1, .id = 20, .name = "target"});
+    test::place2(movie, {.depth = 2, .id = 20, .matrix = test::translate(3000, 0), .name = "c"});
+    test::doAction(movie, test::run(test::call("c", "startDrag", {"push true\n"})));
+    movie.showFrame();
+    start(movie);
+    DisplayObject* dragged = findAtDepth(*player.rootMovie().clip, 2);
+    ASSERT_TRUE(dragged);
+    play({{'m', 10, 10}});
+    EXPECT_EQ(dragged->matrix.tx, 200);
+    stopDrag(player);
+    EXPECT_EQ(dropTargetOf(player, *dragged), "/target");
+    play({{'m', 90, 90}});
+    EXPECT_EQ(dragged->matrix.tx, 200);  // no longer dragged
 }
 
 TEST_F(ButtonTracking, ADisabledButtonStaysUpAndRunsNothing) {
