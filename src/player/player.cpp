@@ -101,6 +101,8 @@ StageLayout Player::stageLayout(int32_t clientWidth, int32_t clientHeight) const
     return layout;
 }
 
+void Player::instanceRemoved(DisplayObject& node) { forgetFocusWithin(*this, node); }
+
 bool Player::clipReactsTo(const DisplayObject& clip, uint32_t eventBit) { return vexa::clipReactsTo(clip, eventBit); }
 
 void Player::childNamesChanged() {

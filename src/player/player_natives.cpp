@@ -1,6 +1,7 @@
 #include "player/player_natives.h"
 
 #include "player/clip_natives.h"
+#include "player/key_natives.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "script/builtins/native_classes.h"
@@ -35,6 +36,7 @@ void registerPlayerNatives(ScriptEngine& engine) {
     registerNativeClass(engine, kIntervalClass, intervalClass);
     registerNativeClass(engine, kMovieClipClass, movieClipClass);
     registerNativeClass(engine, kDrawingClass, drawingClass);
+    registerKeyNatives(engine);
 }
 
 }  // namespace vexa
