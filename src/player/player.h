@@ -125,7 +125,7 @@ public:
     // mouse or key event instead of at the next frame.
     // Intervals read and clear it after each call.
     // Key events read and clear it at their end.
-    // Later: the mouse event code reads and clears it at the end of each event.
+    // Later: the mouse and key event code reads and clears it at the end of each event.
     bool redrawAfterEvent = false;
     // Settings scripts change through clip properties: the focus rectangle (_focusrect)
     // and the sound buffer time in seconds (_soundbuftime).
