@@ -279,6 +279,7 @@ void removeObject(DisplayList& list, DisplayObject* node, bool teardown) {
             list.queues.forgetTarget(node);
         } else {
             // Parked at -D-1 until its unload handlers have run.
+            if (list.levels) list.levels->instanceRemoved(*node);
             DisplayObject& parent = *node->parent;
             unlinkChild(parent, node);
             int64_t parkedDepth = -int64_t{node->depth} - 1;
@@ -305,6 +306,7 @@ void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
     list.queues.forgetTarget(node);
     if (list.trackedButton == node) list.trackedButton = nullptr;
     if (list.drag.clip == node) list.drag = DragState{};
+    if (list.levels) list.levels->instanceRemoved(*node);
     if (node->scriptMade) --list.scriptMadeInstances;
     unlinkScriptMasks(*node);
     engineDelete(node->drawing);

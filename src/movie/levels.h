@@ -67,6 +67,9 @@ public:
     // getLevel made or reset the level, or unloadAll emptied level 0: its root object gets
     // the player's version.
     virtual void levelPrepared(MovieStream& level) {}
+    // The instance leaves the stage (destroyed, or parked for its unload handlers): the
+    // layers above let go of what they point at inside its subtree.
+    virtual void instanceRemoved(DisplayObject& node) {}
     // A timeline reached a start-sound tag for a sound character.
     virtual void startSound(TimelineThread& thread, const CharacterDef& sound, const SoundInfo& info) {}
 

@@ -9,6 +9,7 @@
 #include "player/clip_drag.h"
 #include "player/clip_geometry.h"
 #include "player/clip_names.h"
+#include "player/focus.h"
 #include "player/composition/quality.h"
 #include "player/composition/stage_walk.h"
 #include "player/player.h"
@@ -123,7 +124,7 @@ void setClipProperty(Player& player, ScriptObject* object, int index, const Scri
     case kPropFocusRect:
         if (engine.running.codeVersion >= 6 && !isLevelRoot(*clip)) {
             clip->focusRect = value.isNull() || value.isUndefined() ? -1 : toBoolean(engine, value) ? 1 : 0;
-            // Later: the focus rectangle is drawn again once focus exists.
+            // The stage output draws the focus rectangle again from the new setting.
             return;
         }
         break;
@@ -156,10 +157,10 @@ void setClipProperty(Player& player, ScriptObject* object, int index, const Scri
         return;
     }
     case kPropVisible:
-        // Hiding the dragged clip ends the drag.
-        // Later: hiding the clip that has the focus removes the focus.
+        // Hiding the dragged clip ends the drag; hiding the focused one removes the focus.
         clip->visible = number != 0;
         if (!clip->visible && player.displayList.drag.clip == clip) stopDrag(player);
+        if (!clip->visible && player.focus.focusedObject == clip) setFocus(player, nullptr);
         changedByScript(*clip);
         return;
     case kPropWidth:

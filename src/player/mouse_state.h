@@ -36,8 +36,8 @@ struct MouseState {
     int32_t cursorKind = kMouseCursorArrow;
     bool hidden = false;  // Mouse.hide
 
-    // The clip dropped last and the slash path of what lay under it (_droptarget). The
-    // clip is compared, never followed.
+    // The clip dropped last (forgotten when it goes) and the slash path of what lay
+    // under it (_droptarget). The clip is compared, never followed.
     const DisplayObject* droppedClip = nullptr;
     std::string dropTarget;
 };

@@ -104,6 +104,12 @@ StageLayout Player::stageLayout(int32_t clientWidth, int32_t clientHeight) const
     return layout;
 }
 
+void Player::instanceRemoved(DisplayObject& node) {
+    forgetFocusWithin(*this, node);
+    // A drop target is only ever reported for the clip that was dropped.
+    if (mouse.droppedClip == &node) mouse.droppedClip = nullptr;
+}
+
 bool Player::clipReactsTo(const DisplayObject& clip, uint32_t eventBit) { return vexa::clipReactsTo(clip, eventBit); }
 
 void Player::childNamesChanged() {

@@ -11,6 +11,8 @@
 #include "movie/levels.h"
 #include "sound/sound_mixer.h"
 #include "platform/steady_clock.h"
+#include "player/focus.h"
+#include "player/key_state.h"
 #include "player/mouse_state.h"
 #include "player/stage_output.h"
 #include "player/stage_scale.h"
@@ -98,6 +100,8 @@ public:
     void levelPrepared(MovieStream& level) override;
     // Event sounds go to the mixer.
     void startSound(TimelineThread& thread, const CharacterDef& sound, const SoundInfo& info) override;
+    // The focus inside a removed instance goes with it.
+    void instanceRemoved(DisplayObject& node) override;
 
     // Event sounds of every movie; the host takes its output buffers.
     // Later: the desktop host feeds them to SDL audio; the Sound script class and the
@@ -120,9 +124,8 @@ public:
     bool buildingLibrary = false;
     // updateAfterEvent was called: the stage is to be redrawn at the end of the current
     // mouse or key event instead of at the next frame.
-    // Intervals read and clear it after each call, the mouse entry points at the end of
-    // each event.
-    // Later: the key event code reads and clears it at the end of each key event.
+    // Intervals read and clear it after each call; key and mouse events read and clear it
+    // at their end.
     bool redrawAfterEvent = false;
     // Settings scripts change through clip properties: the focus rectangle (_focusrect)
     // and the sound buffer time in seconds (_soundbuftime).
@@ -130,6 +133,13 @@ public:
     int32_t soundBufferTime = 5;
     // The mouse as the mouse entry points left it.
     MouseState mouse;
+
+    // The keyboard: key states, the last key event, the stage window's focus.
+    KeyState keys;
+    // The instance with the keyboard focus.
+    FocusRecord focus;
+    // A key event is being handled.
+    bool inKeyEvent = false;
 
 private:
     // Let go last: clip objects and movies release into it.

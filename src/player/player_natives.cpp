@@ -2,6 +2,7 @@
 
 #include "player/clip_natives.h"
 #include "player/mouse_button_natives.h"
+#include "player/key_natives.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "script/builtins/native_classes.h"
@@ -38,6 +39,7 @@ void registerPlayerNatives(ScriptEngine& engine) {
     registerNativeClass(engine, kDrawingClass, drawingClass);
     registerNativeClass(engine, kMouseClass, mouseClass);
     registerNativeClass(engine, kButtonClass, buttonClass);
+    registerKeyNatives(engine);
 }
 
 }  // namespace vexa

@@ -43,8 +43,8 @@ bool insideBuffer(const MovieStream* stream, const uint8_t* bytes, int64_t lengt
     return bytes >= start && bytes - start + length <= stream->capacity();
 }
 
-// The movie whose buffer holds the clip's clip-action records: the one whose timeline
-// placed the clip, or the clip's own.
+}  // namespace
+
 MovieStream* recordsMovie(const DisplayObject& clip, const TimelineThread& thread) {
     MovieStream* placing = clip.clipHolder ? clip.clipHolder->stream : nullptr;
     if (insideBuffer(placing, thread.clipActions, thread.clipActionsLength)) return placing;
@@ -52,6 +52,8 @@ MovieStream* recordsMovie(const DisplayObject& clip, const TimelineThread& threa
     if (insideBuffer(own, thread.clipActions, thread.clipActionsLength)) return own;
     return nullptr;
 }
+
+namespace {
 
 // The clip's records, read with the mask width of the movie that holds them.
 ClipActionCursor recordsOf(const DisplayObject& clip, const TimelineThread& thread) {
@@ -63,7 +65,7 @@ bool hasRecordFor(const DisplayObject& clip, const TimelineThread& thread, uint3
     ClipActionCursor records = recordsOf(clip, thread);
     ClipActionRecord record;
     while (nextClipActionRecord(records, record)) {
-        // Key presses also need the key; the keyboard code matches it once it exists.
+        // Key presses also need the key: queueKeyPress matches them.
         if ((record.mask & eventBit) && !(eventBit & kClipEventKeyPress)) return true;
     }
     return false;

@@ -108,6 +108,10 @@ private:
     std::deque<ActionItem> expanded_;
 };
 
+// The movie whose buffer holds the clip's clip-action records: the one whose timeline
+// placed the clip, or the clip's own; null when neither does.
+MovieStream* recordsMovie(const DisplayObject& clip, const TimelineThread& thread);
+
 // The interpreter's answer to "does this clip react to the event": a clip-action record
 // with the bit, or (movies of version 6 and later) a handler method of the event's name.
 bool clipReactsTo(const DisplayObject& clip, uint32_t eventBit);

@@ -1,5 +1,6 @@
 #include "player/stage_output.h"
 
+#include "player/focus.h"
 #include "player/player.h"
 #include "render/geometry.h"
 
@@ -43,6 +44,8 @@ Rect StageOutput::draw(const RenderTarget& target) {
         apply();
     }
     takeMovieFrame();
+    // The focus rectangle follows the focused instance wherever it moved.
+    composition::setFocusRect(view_, focusRectangle(player_, view_.stageMatrix));
     return composition::drawDirty(view_);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "player/key_input.h"
 #include "player/player.h"
 #include "movie/tag_dispatch.h"
 #include "player/mouse_input.h"
@@ -316,8 +317,17 @@ void checkTree(const DisplayObject& parent, int nesting) {
     }
 }
 
+bool inTree(const DisplayObject& parent, const DisplayObject* node) {
+    for (const DisplayObject* child = parent.firstChild; child; child = child->next) {
+        if (child == node || inTree(*child, node)) return true;
+    }
+    return false;
+}
+
 void checkPlayer(Player& player) {
     checkTree(player.displayList.root, 0);
+    // The focus never points at an instance that left the stage.
+    if (const DisplayObject* focused = player.focus.focusedObject) check(inTree(player.displayList.root, focused));
     int threads = 0;
     for (TimelineThread* thread = player.firstThread(); thread; thread = thread->nextThread) {
         check(thread->inThreadList);
@@ -418,6 +428,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             player.unloadLevel(1 + actions.byte() % 2);
             break;
         case 6: {
+            // The focus put on some clip, or a key pressed: Tab, an arrow, Enter, Space or A.
+            constexpr int32_t kKeys[] = {9, 37, 38, 39, 40, 13, 32, 'A'};
+            const uint8_t choice = actions.byte();
+            if (choice & 0x80) {
+                if (TimelineThread* thread = pickThread(player, choice)) vexa::setFocus(player, thread->clip);
+                break;
+            }
+            vexa::KeyMessage key;
+            key.virtualKey = kKeys[choice % 8];
+            key.shift = (choice & 0x08) != 0;
+            vexa::keyDown(player, key);
+            vexa::characterInput(player, 'a');
+            vexa::keyUp(player, key);
+            break;
+        }
+        case 7: {
             // The pointer moves and presses over the stage (and past it).
             const vexa::Point at{(actions.byte() - 32) * 20, (actions.byte() - 32) * 20};
             const uint8_t how = actions.byte();

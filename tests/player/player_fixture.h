@@ -21,6 +21,7 @@ class TracingPlayer final : public Player {
 public:
     void traceOutput(std::string_view text) override { lines.emplace_back(text); }
     void stageLayoutChanged() override { ++layoutChanges; }
+    void redrawNow() override { ++redraws; }
     // The lines traced since the last call, joined by newlines.
     std::string traced() {
         std::string out;
@@ -30,6 +31,7 @@ public:
     }
     std::vector<std::string> lines;
     int layoutChanges = 0;
+    int redraws = 0;
 };
 
 // Loads the movie into a level's stream as loaded from url; frame 1 of level 0 runs.

@@ -50,19 +50,27 @@ std::vector<uint8_t> initActionBody(uint16_t spriteId, std::string_view text) {
 }
 
 std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records, int version) {
+    std::vector<ClipActionText> keyed;
+    for (const auto& [mask, text] : records) keyed.push_back({mask, text});
+    return keyedClipActions(keyed, version);
+}
+
+std::vector<uint8_t> keyedClipActions(const std::vector<ClipActionText>& records, int version) {
     std::vector<uint8_t> out;
     auto little = [&out](uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     const int maskBytes = version >= 6 ? 4 : 2;
     uint32_t allMasks = 0;
-    for (const auto& record : records) allMasks |= record.first;
+    for (const auto& record : records) allMasks |= record.mask;
     little(0, 2);
     little(allMasks, maskBytes);
-    for (const auto& [mask, text] : records) {
-        std::vector<uint8_t> block = actionBlock(text);
-        little(mask, maskBytes);
-        little(static_cast<uint32_t>(block.size()), 4);
+    for (const ClipActionText& record : records) {
+        std::vector<uint8_t> block = actionBlock(record.text);
+        const bool keyed = (record.mask & 0x20000) != 0;
+        little(record.mask, maskBytes);
+        little(static_cast<uint32_t>(block.size() + (keyed ? 1 : 0)), 4);
+        if (keyed) out.push_back(record.keyCode);
         out.insert(out.end(), block.begin(), block.end());
     }
     little(0, maskBytes);

@@ -31,6 +31,13 @@ std::vector<uint8_t> initActionBody(uint16_t spriteId, std::string_view text);
 // zero mask that ends the list.
 std::vector<uint8_t> clipActions(const std::vector<std::pair<uint32_t, std::string_view>>& records,
                                  int version = 6);
+// The same with key codes: a record with the key-press bit (0x20000) carries its key.
+struct ClipActionText {
+    uint32_t mask = 0;
+    std::string_view text;
+    uint8_t keyCode = 0;
+};
+std::vector<uint8_t> keyedClipActions(const std::vector<ClipActionText>& records, int version = 6);
 
 // Assembler text that pushes new name (args), and text that pushes the result of
 // object.name (args) where objectText pushes the object; each argument is a push item,

@@ -1,0 +1,93 @@
+#include "player/key_natives.h"
+
+#include <string>
+
+#include "movie/display_object.h"
+#include "player/focus.h"
+#include "player/player.h"
+#include "player/player_scripts.h"
+#include "player/target_paths.h"
+#include "script/builtins/native_classes.h"
+#include "script/builtins/native_helpers.h"
+#include "script/native_call.h"
+#include "script/objects/script_object.h"
+#include "script/script_engine.h"
+#include "script/values/conversions.h"
+
+namespace vexa {
+namespace {
+
+// Methods 0 getAscii, 1 getCode, 2 isDown (code), 3 isToggled (code).
+void keyClass(NativeCall& call) {
+    Player* player = call.engine.player;
+    if (!player) return;
+    const KeyState& keys = player->keys;
+    switch (call.method) {
+    case 0: call.result = ScriptValue::number(keyAscii(keys.last)); return;
+    case 1: call.result = ScriptValue::number(keyCode(keys.last)); return;
+    case 2: call.result = ScriptValue::boolean(isKeyDown(keys, numberArgument(call, 0))); return;
+    case 3: call.result = ScriptValue::boolean(isKeyToggled(keys, numberArgument(call, 0))); return;
+    default: return;
+    }
+}
+
+// The instance setFocus names: a clip value or an instance's object, or a target path
+// (read from the root movie, so absolute paths are what works).
+bool focusTarget(NativeCall& call, Player& player, DisplayObject*& out) {
+    ScriptEngine& engine = call.engine;
+    const ScriptValue& value = call.arg(0);
+    out = nullptr;
+    if (value.isNull() || value.isUndefined()) return true;
+    ScriptObject* object = nullptr;
+    if (value.isObject() || value.isClip()) {
+        object = referencedObject(engine, value);
+    } else {
+        ScriptObject* root = player.scripts().clipObject(player.rootMovie().clip);
+        const std::string path = convertToString(engine, value);
+        if (root) object = resolveTarget(player, root, path, 0);
+    }
+    if (!object || !object->clip || !accessAdmitted(engine, object)) return false;
+    out = object->clip;
+    return true;
+}
+
+// Methods 0 getBeginIndex, 1 getEndIndex, 2 getCaretIndex, 3 getFocus, 4 setFocus
+// (instance or path), 5 setSelection (begin, end).
+void selectionClass(NativeCall& call) {
+    Player* player = call.engine.player;
+    if (!player) return;
+    switch (call.method) {
+    case 0:
+    case 1:
+    case 2:
+        // Later: the selection and caret of the focused text field, once edit text exists.
+        call.result = ScriptValue::number(-1);
+        return;
+    case 3: {
+        DisplayObject* focused = player->focus.focusedObject;
+        if (focused) setStringResult(call, targetPath(*focused, '.'));
+        else call.result = ScriptValue::null();
+        return;
+    }
+    case 4: {
+        DisplayObject* target = nullptr;
+        const bool named = focusTarget(call, *player, target);
+        if (named) setFocus(*player, target);
+        call.result = ScriptValue::boolean(named);
+        return;
+    }
+    case 5:
+        // Later: selects text in the focused text field, once edit text exists.
+        return;
+    default: return;
+    }
+}
+
+}  // namespace
+
+void registerKeyNatives(ScriptEngine& engine) {
+    registerNativeClass(engine, kKeyClass, keyClass);
+    registerNativeClass(engine, kSelectionClass, selectionClass);
+}
+
+}  // namespace vexa
