@@ -116,6 +116,35 @@ TEST(InputReplay, ADraggedClipFollowsThePointerInsideItsConstraint) {
     EXPECT_EQ(pixel(dir, 3, 150, 80), kWhite);
 }
 
+// A Key listener traces the code and character of every key press.
+MovieBuilder keyMovie() {
+    MovieBuilder movie(6);
+    movie.frameSize(100, 100);
+    test::doAction(movie, R"(
+        push "l", 0 initObject setVariable
+        push "l" getVariable push "onKeyDown"
+        defineFunction "" () {
+            push 0, "Key" getVariable push "getCode" callMethod push " " add2
+            push 0, "Key" getVariable push "getAscii" callMethod add2 trace
+        }
+        setMember
+        push "l" getVariable push 1, "Key" getVariable push "addListener" callMethod pop
+    )");
+    for (int k = 0; k < 4; ++k) movie.showFrame();
+    return movie;
+}
+
+TEST(InputReplay, KeysReachTheKeyListenersWithTheCharactersTheyType) {
+    TempDir dir;
+    CommandResult run = runWithEvents(dir, keyMovie(),
+                                      "2 keydown A\n2 keyup A\n"
+                                      "3 keydown Shift\n3 keydown 1\n3 keyup 1\n3 keyup Shift\n"
+                                      "4 type a?\n4 keydown 13\n",
+                                      {"--frames", "4"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "65 97\n16 0\n49 33\n65 97\n191 63\n13 13\n");
+}
+
 TEST(InputReplay, AMalformedLineStopsTheRunNamingIt) {
     for (const char* events : {"2 move 10\n", "# fine\n0 move 1 1\n", "2 jump 1 1\n", "x move 1 1\n",
                                "2 keydown NoSuchKey\n", "2 move 1 1 1\n"}) {
