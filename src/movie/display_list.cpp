@@ -248,6 +248,7 @@ DisplayObject* modifyObject(DisplayList& list, DisplayObject& parent, const Plac
     if ((info.flags & kPlaceHasCharacter) && info.character && info.character != node->character) {
         uint8_t oldKind = node->kind();
         uint8_t newKind = info.character->kind;
+        // Later: a button given another button character shows that one's records.
         if (oldKind == newKind || (!keepsCharacterKind(oldKind) && !keepsCharacterKind(newKind))) {
             node->character = CharacterRef::retain(info.character);
         }

@@ -93,6 +93,8 @@ void mouseMove(Player& player, Point point, bool force) {
     finishEvent(player);
 }
 
+// Later: a press where no button became active pans a zoomed view, and text selection
+// takes presses, moves and releases in text fields, once those exist.
 void mouseDown(Player& player, Point point) {
     if (ignored(player) || !player.started) return;
     player.mouse.down = true;

@@ -75,6 +75,8 @@ private:
             if (buttonHit(node, matrix, point_)) found = &node;
             return;
         }
+        // Later: text fields become candidates by their bounds (selectable ones by their
+        // text layout) once edit text fields exist, with the text beam as their cursor.
         if (!node.isClip()) return;
         if (node.parent && node.parent->parent && actsAsButton(player_, node)) {
             if (instanceHit(player_, node, matrix, point_)) found = &node;
