@@ -188,6 +188,26 @@ TEST_F(ButtonTracking, AClipWithButtonEventsActsAsAButton) {
     EXPECT_EQ(traced(), "c mouseDown\nc press\nc release\nc mouseDown");
 }
 
+TEST_F(ButtonTracking, AListenerThatAsksForARedrawGetsItAtTheEndOfTheEventAndHearsTheWheel) {
+    start(test::twoButtonMovie(false, R"(
+        push "l", 0 initObject setVariable
+        push "l" getVariable push "onMouseMove"
+        defineFunction "" () { push 0, "updateAfterEvent" callFunction pop }
+        setMember
+        push "l" getVariable push "onMouseWheel"
+        defineFunction "" ("lines", "under") { push "lines" getVariable push " " add2 push "under" getVariable add2 trace }
+        setMember
+        push "l" getVariable push 1, "Mouse" getVariable push "addListener" callMethod pop
+    )"));
+    const int before = player.redraws;
+    play({{'m', 190, 90}});  // over nothing: only the listener's request redraws
+    EXPECT_EQ(player.redraws, before + 1);
+    EXPECT_FALSE(player.redrawAfterEvent);
+    mouseWheel(player, -3, Point{500, 500});
+    mouseWheel(player, 2, Point{3000, 3000});
+    EXPECT_EQ(traced(), "-3 _level0.a\n2 ");  // undefined adds nothing in version 6
+}
+
 TEST_F(ButtonTracking, TheMouseListenersHearPressesAndMoves) {
     start(test::twoButtonMovie(false, test::lines({
         "push \"l\", 0",
