@@ -24,8 +24,8 @@ std::vector<uint8_t> button2Body(const std::vector<Condition>& conditions) {
     };
     u16(kButton);
     body.push_back(0);  // not tracked as a menu
-    // Action offset: its own two bytes, one record of eight bytes, the end byte.
-    u16(conditions.empty() ? 0 : 2 + 8 + 1);
+    // Action offset: its own two bytes, one record of seven bytes, the end byte.
+    u16(conditions.empty() ? 0 : 2 + 7 + 1);
     body.push_back(0x0F);  // up, over, down, hit test
     u16(kSquareShape);
     u16(1);
@@ -44,8 +44,6 @@ std::vector<uint8_t> button2Body(const std::vector<Condition>& conditions) {
 constexpr uint16_t keyCondition(uint32_t code) { return static_cast<uint16_t>(code << 9); }
 
 TEST(ButtonKeys, KeyPressConditionsRunTheirActions) {
-    // Later: enabled when buttons land.
-    GTEST_SKIP() << "Later: enabled when buttons land";
     MovieBuilder movie = squareMovie();
     movie.tag(kTagButton2Code, button2Body({{keyCondition('k'), "push \"button k\" trace"},
                                             {keyCondition(13), "push \"button enter\" trace"}}));
@@ -60,8 +58,6 @@ TEST(ButtonKeys, KeyPressConditionsRunTheirActions) {
 }
 
 TEST(ButtonKeys, EnterAndSpacePressTheFocusedButton) {
-    // Later: enabled when buttons land.
-    GTEST_SKIP() << "Later: enabled when buttons land";
     MovieBuilder movie = squareMovie();
     movie.tag(kTagButton2Code, button2Body({{0x004, "push \"press\" trace"}, {0x008, "push \"release\" trace"}}));
     place2(movie, {.depth = 1, .id = kButton, .name = "b"});
