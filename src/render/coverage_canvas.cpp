@@ -1,17 +1,19 @@
 #include "render/coverage_canvas.h"
 
 #include "render/paint.h"
+#include "render/pixel_format_32.h"
 
 namespace vexa {
 
-bool beginCoverage(CoverageCanvas& canvas, const RenderTarget& target, const Rect& pixelClip, int32_t samplingFactor,
-                   bool vectorUnit) {
+bool beginCoverage(CoverageCanvas& canvas, const RenderTarget& target, const Rect& pixelClip, int32_t samplingFactor) {
     canvas.target = target;
-    canvas.format = pixelFormatProcs(target.format, vectorUnit);
     Rect clip{pixelClip.xmin > 0 ? pixelClip.xmin : 0, pixelClip.xmax < target.width ? pixelClip.xmax : target.width,
               pixelClip.ymin > 0 ? pixelClip.ymin : 0, pixelClip.ymax < target.height ? pixelClip.ymax : target.height};
+    if (target.format != kPixelFormat32 || !target.bits || clip.xmin >= clip.xmax || clip.ymin >= clip.ymax) {
+        canvas.clip = Rect{0, 0, 0, 0};
+        return false;
+    }
     canvas.clip = clip;
-    if (!canvas.format || !target.bits || clip.xmin >= clip.xmax || clip.ymin >= clip.ymax) return false;
     canvas.shift = samplingFactor == 4 ? 4 : (samplingFactor == 2 ? 2 : 0);
     canvas.fullCount = 1 << canvas.shift;
     const size_t width = static_cast<size_t>(clip.xmax - clip.xmin);
@@ -44,24 +46,24 @@ void addCoverage(CoverageCanvas& canvas, const CoverageMask& mask, int32_t x, in
     const uint64_t lanes = colorToLanes(color);
     const uint8_t full = static_cast<uint8_t>(canvas.fullCount);
     for (int32_t j = j0; j < j1; ++j) {
-        const int32_t py = y + j;
-        const int32_t row = py - clip.ymin;
+        const int32_t row = y + j - clip.ymin;
         const uint8_t* from = mask.counts.data() + static_cast<size_t>(j) * mask.width;
-        const size_t base = static_cast<size_t>(row) * width - clip.xmin;
+        // Pixel x + i of the row is entry i - i0 from here.
+        const size_t start = static_cast<size_t>(row) * width + (x + i0 - clip.xmin);
+        uint64_t* sums = canvas.sums.data() + start;
+        uint8_t* counts = canvas.counts.data() + start;
+        const uint32_t* under = transparent ? pixels32(canvas.target, y + j, x + i0) : nullptr;
         int32_t first = INT32_MAX, end = INT32_MIN;
-        for (int32_t i = i0; i < i1; ++i) {
-            uint8_t n = from[i];
+        for (int32_t k = 0; k < i1 - i0; ++k) {
+            uint8_t n = from[i0 + k];
             if (n == 0) continue;
-            const int32_t px = x + i;
-            const size_t at = base + px;
-            const uint8_t room = static_cast<uint8_t>(full - canvas.counts[at]);
+            const uint8_t room = static_cast<uint8_t>(full - counts[k]);
             if (n > room) n = room;
             if (n == 0) continue;
-            const uint64_t over = transparent ? blendLanes(lanes, canvas.format->readPixel(canvas.target, py, px)) : lanes;
-            canvas.sums[at] += n * over;
-            canvas.counts[at] = static_cast<uint8_t>(canvas.counts[at] + n);
-            if (first == INT32_MAX) first = px;
-            end = px + 1;
+            sums[k] += n * (under ? blendLanes(lanes, pixelToLanes(under[k])) : lanes);
+            counts[k] = static_cast<uint8_t>(counts[k] + n);
+            if (first == INT32_MAX) first = x + i0 + k;
+            end = x + i0 + k + 1;
         }
         if (first < canvas.rowFirst[row]) canvas.rowFirst[row] = first;
         if (end > canvas.rowEnd[row]) canvas.rowEnd[row] = end;
@@ -70,22 +72,25 @@ void addCoverage(CoverageCanvas& canvas, const CoverageMask& mask, int32_t x, in
 
 void finishCoverage(CoverageCanvas& canvas) {
     const Rect& clip = canvas.clip;
-    if (!canvas.format || clip.xmin >= clip.xmax || clip.ymin >= clip.ymax) return;
+    if (clip.xmin >= clip.xmax || clip.ymin >= clip.ymax) return;
     const int32_t width = clip.xmax - clip.xmin;
     const uint64_t full = static_cast<uint64_t>(canvas.fullCount);
     for (int32_t row = 0; row < clip.ymax - clip.ymin; ++row) {
-        const int32_t py = clip.ymin + row;
-        const size_t base = static_cast<size_t>(row) * width - clip.xmin;
-        for (int32_t px = canvas.rowFirst[row]; px < canvas.rowEnd[row]; ++px) {
-            const size_t at = base + px;
-            const uint64_t covered = canvas.counts[at];
+        const int32_t first = canvas.rowFirst[row], end = canvas.rowEnd[row];
+        if (first >= end) continue;
+        const size_t start = static_cast<size_t>(row) * width + (first - clip.xmin);
+        uint64_t* sums = canvas.sums.data() + start;
+        uint8_t* counts = canvas.counts.data() + start;
+        uint32_t* pixels = pixels32(canvas.target, clip.ymin + row, first);
+        for (int32_t k = 0; k < end - first; ++k) {
+            const uint64_t covered = counts[k];
             if (covered == 0) continue;
-            uint64_t sum = canvas.sums[at];
+            uint64_t sum = sums[k];
             // The uncovered sub-samples keep what lies under them.
-            if (covered < full) sum += (full - covered) * canvas.format->readPixel(canvas.target, py, px);
-            canvas.format->writePixel(canvas.target, py, px, (sum >> canvas.shift) & kLaneLowBytes);
-            canvas.sums[at] = 0;
-            canvas.counts[at] = 0;
+            if (covered < full) sum += (full - covered) * pixelToLanes(pixels[k]);
+            pixels[k] = lanesToPixel((sum >> canvas.shift) & kLaneLowBytes);
+            sums[k] = 0;
+            counts[k] = 0;
         }
         canvas.rowFirst[row] = INT32_MAX;
         canvas.rowEnd[row] = INT32_MIN;

@@ -25,7 +25,6 @@ struct CoverageMask {
 
 struct CoverageCanvas {
     RenderTarget target;
-    const PixelFormatProcs* format = nullptr;
     Rect clip;  // pixels
     int32_t fullCount = 1;
     int32_t shift = 0;  // log2 of fullCount
@@ -36,10 +35,9 @@ struct CoverageCanvas {
     std::vector<int32_t> rowEnd;
 };
 
-// Starts gathering over the pixel clip of target at sampling factor m (1, 2 or 4).
-// False when nothing can be gathered (no pixel procedures, an empty clip).
-bool beginCoverage(CoverageCanvas& canvas, const RenderTarget& target, const Rect& pixelClip, int32_t samplingFactor,
-                   bool vectorUnit);
+// Starts gathering over the pixel clip of a 32-bit target at sampling factor m (1, 2 or
+// 4). False when nothing can be gathered (another format, an empty clip).
+bool beginCoverage(CoverageCanvas& canvas, const RenderTarget& target, const Rect& pixelClip, int32_t samplingFactor);
 // Adds a mask placed with its top left at pixel (x, y) in a premultiplied color;
 // transparent colors compose over what the target holds. Sub-samples beyond a pixel's
 // full count are taken to lie over ones already covered.

@@ -10,6 +10,9 @@ namespace vexa {
 namespace {
 
 constexpr size_t kEntryCharge = 160;  // the entry, its list node and its index slot
+constexpr size_t kRecentSlots = 1024;
+
+void forgetRecent(GlyphCache& cache) { cache.recent.assign(kRecentSlots, cache.entries.end()); }
 
 int32_t shiftOf(int32_t m) { return m == 4 ? 2 : (m == 2 ? 1 : 0); }
 
@@ -140,18 +143,27 @@ const CoverageMask* glyphCoverage(GlyphCache& cache, TextRenderer& renderer, con
     if (placed.matrix.b != 0 || placed.matrix.c != 0) return nullptr;
     const int32_t m = samplingFactor == 4 || samplingFactor == 2 ? samplingFactor : 1;
     const GlyphKey key = keyOf(placed, m);
-    auto found = cache.index.find(key);
-    if (found != cache.index.end() && !sameOutline(*found->second, placed)) {
+    if (cache.recent.size() != kRecentSlots) forgetRecent(cache);
+    auto& recent = cache.recent[GlyphKeyHash{}(key) % kRecentSlots];
+    auto at = cache.entries.end();
+    if (recent != cache.entries.end() && recent->key == key) {
+        at = recent;
+    } else if (auto found = cache.index.find(key); found != cache.index.end()) {
+        at = found->second;
+    }
+    if (at != cache.entries.end() && !sameOutline(*at, placed)) {
         // Other bytes at the same place (a font that came and went): drawn again.
-        cache.bytes -= chargeOf(*found->second);
-        cache.entries.erase(found->second);
-        cache.index.erase(found);
-        found = cache.index.end();
+        cache.bytes -= chargeOf(*at);
+        cache.index.erase(at->key);
+        cache.entries.erase(at);
+        forgetRecent(cache);
+        at = cache.entries.end();
     }
     GlyphCacheEntry* entry = nullptr;
-    if (found != cache.index.end()) {
-        cache.entries.splice(cache.entries.begin(), cache.entries, found->second);
+    if (at != cache.entries.end()) {
+        cache.entries.splice(cache.entries.begin(), cache.entries, at);
         entry = &cache.entries.front();
+        recent = cache.entries.begin();
     } else {
         cache.entries.emplace_front();
         entry = &cache.entries.front();
@@ -159,6 +171,7 @@ const CoverageMask* glyphCoverage(GlyphCache& cache, TextRenderer& renderer, con
         if (!placed.face) entry->outline.assign(placed.outline.data, placed.outline.data + placed.outline.size);
         drawMask(cache, renderer, placed, *entry);
         cache.index[key] = cache.entries.begin();
+        cache.recent[GlyphKeyHash{}(key) % kRecentSlots] = cache.entries.begin();
         cache.bytes += chargeOf(*entry);
     }
     if (entry->tooBig) return nullptr;
@@ -169,6 +182,7 @@ const CoverageMask* glyphCoverage(GlyphCache& cache, TextRenderer& renderer, con
 }
 
 void trimGlyphCache(GlyphCache& cache) {
+    if (cache.bytes > cache.byteLimit) forgetRecent(cache);
     while (cache.bytes > cache.byteLimit && !cache.entries.empty()) {
         GlyphCacheEntry& last = cache.entries.back();
         cache.bytes -= chargeOf(last);
@@ -180,6 +194,7 @@ void trimGlyphCache(GlyphCache& cache) {
 void clearGlyphCache(GlyphCache& cache) {
     cache.index.clear();
     cache.entries.clear();
+    forgetRecent(cache);
     cache.bytes = 0;
 }
 

@@ -106,7 +106,7 @@ void buildUncachedTextEdges(RenderPools& pools, const CharacterDef& text, const 
 }
 
 void drawCachedText(const CharacterDef& text, const ShapeBuildParams& params, GlyphCache& glyphs,
-                    const RenderTarget& target, const Rect& pixelClip, bool vectorUnit, CoverageCanvas& canvas) {
+                    const RenderTarget& target, const Rect& pixelClip, CoverageCanvas& canvas) {
     TextRecordReader records;
     if (!records.open(text)) return;
     Matrix textToDevice;
@@ -138,7 +138,7 @@ void drawCachedText(const CharacterDef& text, const ShapeBuildParams& params, Gl
     });
     // Gathered over the part of the clip the masks reach, then composed at once.
     if (!placements.empty() && rectOverlaps(box, pixelClip) &&
-        beginCoverage(canvas, target, rectIntersect(box, pixelClip), params.samplingFactor, vectorUnit)) {
+        beginCoverage(canvas, target, rectIntersect(box, pixelClip), params.samplingFactor)) {
         for (const Placement& p : placements) addCoverage(canvas, *p.mask, p.x, p.y, p.color, p.transparent);
         finishCoverage(canvas);
     }

@@ -25,10 +25,10 @@ void buildStaticTextEdges(RenderPools& pools, const CharacterDef& text, const Sh
 void buildUncachedTextEdges(RenderPools& pools, const CharacterDef& text, const ShapeBuildParams& params,
                             GlyphCache& glyphs, ShapeEdges& out);
 // Composes the masks of the glyphs that the glyph cache holds (made on first use) into
-// the pixel clip of target, each in its record's color under the color transform, over
+// the pixel clip of a 32-bit target, each in its record's color under the color transform, over
 // what the target holds. params.samplingFactor is the sampling factor of the masks.
 void drawCachedText(const CharacterDef& text, const ShapeBuildParams& params, GlyphCache& glyphs,
-                    const RenderTarget& target, const Rect& pixelClip, bool vectorUnit, CoverageCanvas& canvas);
+                    const RenderTarget& target, const Rect& pixelClip, CoverageCanvas& canvas);
 
 // True when a point in the character's own twips lies inside its bounds.
 bool hitTestStaticText(const CharacterDef& text, Point local);

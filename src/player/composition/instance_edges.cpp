@@ -142,9 +142,7 @@ bool drawsFromGlyphCache(StageView& view, DisplayObject& node, const Matrix& mat
 
 void drawFromGlyphCache(StageView& view, const DisplayObject& node, const Matrix& matrix, const ColorTransform& cx) {
     const ShapeBuildParams params = buildParams(view.samplingFactor, node, matrix, cx);
-    const Rasterizer& rasterizer = view.rasterizer;
-    drawCachedText(*node.character, params, view.glyphs, view.target, rasterizer.pixelClip(), rasterizer.useVectorUnit,
-                   view.coverage);
+    drawCachedText(*node.character, params, view.glyphs, view.target, view.rasterizer.pixelClip(), view.coverage);
 }
 
 Paint* ensureMaskEdges(StageView& view, DisplayObject& node, const Matrix& matrix) {
