@@ -1,9 +1,21 @@
 #include "render/coverage_canvas.h"
 
+#include <cstring>
+
 #include "render/paint.h"
 #include "render/pixel_format_32.h"
 
 namespace vexa {
+
+namespace {
+
+uint64_t loadEight(const uint8_t* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+}  // namespace
 
 bool beginCoverage(CoverageCanvas& canvas, const RenderTarget& target, const Rect& pixelClip, int32_t samplingFactor) {
     canvas.target = target;
@@ -83,6 +95,9 @@ void finishCoverage(CoverageCanvas& canvas) {
         uint8_t* counts = canvas.counts.data() + start;
         uint32_t* pixels = pixels32(canvas.target, clip.ymin + row, first);
         for (int32_t k = 0; k < end - first; ++k) {
+            // Eight uncovered pixels at a time.
+            while (k + 8 <= end - first && loadEight(counts + k) == 0) k += 8;
+            if (k >= end - first) break;
             const uint64_t covered = counts[k];
             if (covered == 0) continue;
             uint64_t sum = sums[k];

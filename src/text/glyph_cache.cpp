@@ -121,8 +121,34 @@ void drawMask(GlyphCache& cache, TextRenderer& renderer, const PlacedGlyph& plac
     releaseShapeEdges(cache.pools, shape);
     uint8_t covered[256] = {};
     for (int32_t n = 0; n <= m * m; ++n) covered[(n * 255) >> (2 * s)] = static_cast<uint8_t>(n);
-    mask.counts.resize(count);
-    for (size_t i = 0; i < count; ++i) mask.counts[i] = covered[cache.pixels[i] & 0xFF];
+    // Kept: the box of the pixels with any coverage.
+    int32_t left = mask.width, right = -1, top = mask.height, bottom = -1;
+    for (int32_t j = 0; j < mask.height; ++j) {
+        for (int32_t i = 0; i < mask.width; ++i) {
+            if ((cache.pixels[static_cast<size_t>(j) * mask.width + i] & 0xFF) == 0) continue;
+            left = std::min(left, i);
+            right = std::max(right, i);
+            top = std::min(top, j);
+            bottom = std::max(bottom, j);
+        }
+    }
+    if (right < 0) {
+        mask = CoverageMask{};
+        return;
+    }
+    const int32_t width = right - left + 1;
+    const int32_t height = bottom - top + 1;
+    mask.counts.resize(static_cast<size_t>(width) * height);
+    for (int32_t j = 0; j < height; ++j) {
+        for (int32_t i = 0; i < width; ++i) {
+            const uint32_t pixel = cache.pixels[static_cast<size_t>(j + top) * mask.width + (i + left)];
+            mask.counts[static_cast<size_t>(j) * width + i] = covered[pixel & 0xFF];
+        }
+    }
+    mask.x += left;
+    mask.y += top;
+    mask.width = width;
+    mask.height = height;
 }
 
 }  // namespace
