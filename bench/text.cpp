@@ -8,7 +8,8 @@
 //   CairoDevice     the same strings through cairo's FreeType text path and glyph cache
 //
 // Every Vexa iteration rebuilds every instance and composes the whole stage, as for a
-// frame whose text is new.
+// frame whose text is new; glyph masks stay in the stage view's glyph cache, as cairo's
+// glyph cache stays.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -22,9 +23,7 @@
 #include "player/player.h"
 #include "render/target_bitmap.h"
 #include "support/font_writer.h"
-#include "support/movie_builder.h"
 #include "support/system_glyphs.h"
-#include "support/timeline_tags.h"
 
 using namespace vexa;
 using namespace vexa::test;
@@ -99,13 +98,7 @@ std::vector<uint8_t> textMovie(bool embedded) {
         }
         text.records.push_back(record);
     }
-    MovieBuilder movie(6);
-    movie.frameSize(550, 400).backgroundColor(255, 255, 255);
-    movie.tag(kTagFont2Code, font2Body(font));
-    movie.tag(kTagTextCode, textBody(text));
-    place2(movie, {.depth = 1, .id = 10});
-    movie.showFrame();
-    return movie.build();
+    return staticTextMovie(font, text, 550, 400);
 }
 
 // Pixels that are not the white background.

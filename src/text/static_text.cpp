@@ -1,5 +1,6 @@
 #include "text/static_text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "movie/character_dictionary.h"
@@ -11,6 +12,8 @@
 namespace vexa {
 
 namespace {
+
+constexpr int32_t kCoverageBandRows = 32;
 
 // One solid paint per color, stacked in the order the colors first appear.
 struct TextPaints {
@@ -136,11 +139,32 @@ void drawCachedText(const CharacterDef& text, const ShapeBuildParams& params, Gl
         placements.push_back({mask, px, py, paint.color, paint.transparent});
         box = rectUnion(box, Rect{px, px + mask->width, py, py + mask->height});
     });
-    // Gathered over the part of the clip the masks reach, then composed at once.
-    if (!placements.empty() && rectOverlaps(box, pixelClip) &&
-        beginCoverage(canvas, target, rectIntersect(box, pixelClip), params.samplingFactor)) {
-        for (const Placement& p : placements) addCoverage(canvas, *p.mask, p.x, p.y, p.color, p.transparent);
-        finishCoverage(canvas);
+    // Gathered over the part of the clip the masks reach, a band of rows at a time so
+    // that what is gathered stays in the processor's cache, each band composed at once.
+    const Rect reach = rectIntersect(box, pixelClip);
+    if (!placements.empty() && !reach.isEmpty() && reach.ymin < reach.ymax) {
+        const int32_t bandCount = (reach.ymax - reach.ymin + kCoverageBandRows - 1) / kCoverageBandRows;
+        std::vector<std::vector<uint32_t>> bands(static_cast<size_t>(bandCount));
+        for (size_t i = 0; i < placements.size(); ++i) {
+            const Placement& p = placements[i];
+            const int32_t first = std::max(p.y, reach.ymin) - reach.ymin;
+            const int32_t last = std::min(p.y + p.mask->height, reach.ymax) - 1 - reach.ymin;
+            for (int32_t b = first / kCoverageBandRows; first <= last && b <= last / kCoverageBandRows; ++b) {
+                bands[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
+            }
+        }
+        for (int32_t b = 0; b < bandCount; ++b) {
+            const int32_t top = reach.ymin + b * kCoverageBandRows;
+            const Rect band{reach.xmin, reach.xmax, top, std::min(top + kCoverageBandRows, reach.ymax)};
+            if (bands[static_cast<size_t>(b)].empty() || !beginCoverage(canvas, target, band, params.samplingFactor)) {
+                continue;
+            }
+            for (uint32_t i : bands[static_cast<size_t>(b)]) {
+                const Placement& p = placements[i];
+                addCoverage(canvas, *p.mask, p.x, p.y, p.color, p.transparent);
+            }
+            finishCoverage(canvas);
+        }
     }
     trimGlyphCache(glyphs);
 }
