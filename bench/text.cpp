@@ -24,6 +24,7 @@
 #include "render/target_bitmap.h"
 #include "support/font_writer.h"
 #include "support/system_glyphs.h"
+#include "support/text_movie.h"
 
 using namespace vexa;
 using namespace vexa::test;

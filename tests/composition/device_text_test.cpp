@@ -10,6 +10,7 @@
 #include "composition/stage_fixture.h"
 #include "platform/system_fonts.h"
 #include "support/font_writer.h"
+#include "support/text_movie.h"
 #include "text/device_font_names.h"
 
 namespace vexa::test {
