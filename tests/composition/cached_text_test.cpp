@@ -60,6 +60,7 @@ struct Scene {
     Matrix matrix = {};           // of the text instance
     std::optional<ColorTransform> colorTransform = std::nullopt;
     bool shapeAbove = false;      // a rectangle over part of the text
+    bool colorPerGlyph = false;   // one line whose neighbouring glyphs differ in color
 };
 
 std::vector<uint8_t> sceneMovie(const Scene& scene) {
@@ -71,6 +72,19 @@ std::vector<uint8_t> sceneMovie(const Scene& scene) {
     text.records = {textRecord(font, packRGBA(20, 30, 160), 103, 400, scene.height),
                     textRecord(font, packRGBA(200, 0, 0, 128), 211, 1200, scene.height),
                     textRecord(font, packRGBA(0, 120, 40), 57, 2000, scene.height)};
+    if (scene.colorPerGlyph) {
+        // Each glyph its own record, continuing the pen; neighbours share edge pixels.
+        const TextRecord line = textRecord(font, 0, 103, 1200, scene.height);
+        const PackedRGBA colors[3] = {packRGBA(20, 30, 160), packRGBA(200, 0, 0, 128), packRGBA(0, 120, 40)};
+        text.records.clear();
+        for (size_t i = 0; i < line.glyphs.size(); ++i) {
+            TextRecord record;
+            if (i == 0) record = line;
+            record.color = colors[i % 3];
+            record.glyphs = {line.glyphs[i]};
+            text.records.push_back(record);
+        }
+    }
     text.rgba = true;
     MovieBuilder movie(8);
     movie.frameSize(320, 160).backgroundColor(250, 245, 230);
@@ -132,6 +146,7 @@ TEST(CachedText, MasksComposeTheSamePixelsAsOutlines) {
         {"embedded scaled and moved by a fraction of a pixel",
          {.embedded = true, .height = 170, .matrix = Matrix{0x14CCC, 0, 0, 0x11000, 13, -9}}, false},
         {"device under a color transform", {.embedded = false, .colorTransform = faded}, false},
+        {"embedded, neighbours in other colors", {.embedded = true, .colorPerGlyph = true}, false},
         // Rotated text and glyphs too big for a mask are filled from their outlines.
         {"embedded rotated", {.embedded = true, .matrix = Matrix{0xF000, 0x5000, -0x5000, 0xF000, 400, -200}}, false},
         {"device too big for masks", {.embedded = false, .height = 6400}, false},
