@@ -8,7 +8,8 @@
 //   CairoDevice     the same strings through cairo's FreeType text path and glyph cache
 //
 // Every Vexa iteration rebuilds every instance and composes the whole stage, as for a
-// frame whose text is new.
+// frame whose text is new; glyph masks stay in the stage view's glyph cache, as cairo's
+// glyph cache stays.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -18,14 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_fonts.h"
 #include "player/composition/stage_view.h"
 #include "player/player.h"
 #include "render/target_bitmap.h"
 #include "support/font_writer.h"
-#include "support/movie_builder.h"
-#include "support/shape_writer.h"
-#include "support/timeline_tags.h"
+#include "support/system_glyphs.h"
+#include "support/text_movie.h"
 
 using namespace vexa;
 using namespace vexa::test;
@@ -51,81 +50,24 @@ std::string recordText(int record) {
     return text;
 }
 
-// One contour piece of a glyph in em units (1024, y down).
-struct Piece {
-    enum Kind { move, line, quad } kind;
-    int32_t cx, cy, x, y;
-};
-
-struct Glyph {
-    char code;
-    int32_t advance;  // em units
-    std::vector<Piece> pieces;
-};
-
-struct OutlineScale {
-    std::vector<Piece>* pieces;
-    int32_t unitsPerEm;
-    int32_t em(int32_t v) const { return v * 1024 / unitsPerEm; }
-};
-
-void sinkMove(void* context, int32_t x, int32_t y) {
-    auto& s = *static_cast<OutlineScale*>(context);
-    s.pieces->push_back({Piece::move, 0, 0, s.em(x), -s.em(y)});
-}
-void sinkLine(void* context, int32_t x, int32_t y) {
-    auto& s = *static_cast<OutlineScale*>(context);
-    s.pieces->push_back({Piece::line, 0, 0, s.em(x), -s.em(y)});
-}
-void sinkQuad(void* context, int32_t cx, int32_t cy, int32_t x, int32_t y) {
-    auto& s = *static_cast<OutlineScale*>(context);
-    s.pieces->push_back({Piece::quad, s.em(cx), -s.em(cy), s.em(x), -s.em(y)});
-}
-
 // The glyphs of every character the text uses, in code order (the font's code table).
-const std::vector<Glyph>& glyphs() {
-    static const std::vector<Glyph> all = [] {
+const std::vector<SystemGlyph>& glyphs() {
+    static const std::vector<SystemGlyph> all = [] {
         std::map<char, bool> used;
         for (int r = 0; r < kRecords; ++r)
             for (char c : recordText(r)) used[c] = true;
-        SystemFace* face = systemFace(kFamily, false, false);
-        const int32_t unitsPerEm = systemFaceMetrics(face).unitsPerEm;
-        std::vector<Glyph> list;
-        for (const auto& [code, unused] : used) {
-            Glyph glyph{code, systemAdvance(face, static_cast<uint8_t>(code)) * 1024 / unitsPerEm, {}};
-            OutlineScale scale{&glyph.pieces, unitsPerEm};
-            systemOutline(face, static_cast<uint8_t>(code), OutlineSink{sinkMove, sinkLine, sinkQuad, &scale});
-            list.push_back(glyph);
-        }
+        std::vector<SystemGlyph> list;
+        for (const auto& [code, unused] : used) list.push_back(systemGlyph(kFamily, static_cast<uint8_t>(code)));
         return list;
     }();
     return all;
 }
 
 int32_t glyphIndex(char code) {
-    const std::vector<Glyph>& all = glyphs();
+    const std::vector<SystemGlyph>& all = glyphs();
     for (size_t i = 0; i < all.size(); ++i)
-        if (all[i].code == code) return static_cast<int32_t>(i);
+        if (all[i].def.code == static_cast<uint8_t>(code)) return static_cast<int32_t>(i);
     return 0;
-}
-
-std::vector<uint8_t> outlineRecords(const Glyph& glyph) {
-    ShapeRecords records(1, 0);
-    bool first = true;
-    for (const Piece& p : glyph.pieces) {
-        if (p.kind == Piece::move) {
-            StyleChange change;
-            change.moveTo = Point{p.x, p.y};
-            if (first) change.fill1 = 1;
-            first = false;
-            records.change(change);
-        } else if (p.kind == Piece::line) {
-            records.lineTo(p.x, p.y);
-        } else {
-            records.curveTo(p.cx, p.cy, p.x, p.y);
-        }
-    }
-    return records.bytes();
 }
 
 PackedRGBA recordColor(int record) { return packRGBA(20 * (record % 4), 40 + 3 * record, 90 - 2 * record); }
@@ -136,9 +78,9 @@ std::vector<uint8_t> textMovie(bool embedded) {
     font.id = 1;
     font.name = kFamily;
     font.flags = embedded ? 0x80 : 0x00;
-    for (const Glyph& glyph : glyphs()) {
-        font.glyphs.push_back({embedded ? outlineRecords(glyph) : emptyGlyph(), static_cast<uint16_t>(glyph.code),
-                               static_cast<int16_t>(glyph.advance)});
+    for (const SystemGlyph& glyph : glyphs()) {
+        font.glyphs.push_back(glyph.def);
+        if (!embedded) font.glyphs.back().outline = emptyGlyph();
     }
     StaticText text;
     text.bounds = Rect{0, 11000, 0, 8000};
@@ -153,17 +95,11 @@ std::vector<uint8_t> textMovie(bool embedded) {
         record.height = kHeightTwips;
         for (char c : recordText(r)) {
             int32_t index = glyphIndex(c);
-            record.glyphs.emplace_back(index, glyphs()[index].advance * kHeightTwips / 1024);
+            record.glyphs.emplace_back(index, glyphs()[index].def.advance * kHeightTwips / 1024);
         }
         text.records.push_back(record);
     }
-    MovieBuilder movie(6);
-    movie.frameSize(550, 400).backgroundColor(255, 255, 255);
-    movie.tag(kTagFont2Code, font2Body(font));
-    movie.tag(kTagTextCode, textBody(text));
-    place2(movie, {.depth = 1, .id = 10});
-    movie.showFrame();
-    return movie.build();
+    return staticTextMovie(font, text, 550, 400);
 }
 
 // Pixels that are not the white background.
@@ -203,7 +139,7 @@ void VexaDevice(benchmark::State& state) { vexaFrame(state, false); }
 void setColor(cairo_t* cr, PackedRGBA c) { cairo_set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0); }
 
 // Advances in pixels as the records place the glyphs (whole twips).
-double advancePixels(char code) { return (glyphs()[glyphIndex(code)].advance * kHeightTwips / 1024) / 20.0; }
+double advancePixels(char code) { return (glyphs()[glyphIndex(code)].def.advance * kHeightTwips / 1024) / 20.0; }
 
 void CairoEmbedded(benchmark::State& state) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 550, 400);
@@ -217,13 +153,13 @@ void CairoEmbedded(benchmark::State& state) {
         for (int r = 0; r < kRecords; ++r) {
             double penX = kLeftTwips / 20.0, baseline = kLineTwips * (r + 1) / 20.0;
             for (char c : texts[r]) {
-                const Glyph& glyph = glyphs()[glyphIndex(c)];
+                const SystemGlyph& glyph = glyphs()[glyphIndex(c)];
                 double cx = 0, cy = 0;
-                for (const Piece& p : glyph.pieces) {
+                for (const OutlinePiece& p : glyph.pieces) {
                     double x = penX + p.x * scale, y = baseline + p.y * scale;
-                    if (p.kind == Piece::move) {
+                    if (p.kind == OutlinePiece::move) {
                         cairo_move_to(cr, x, y);
-                    } else if (p.kind == Piece::line) {
+                    } else if (p.kind == OutlinePiece::line) {
                         cairo_line_to(cr, x, y);
                     } else {
                         double qx = penX + p.cx * scale, qy = baseline + p.cy * scale;

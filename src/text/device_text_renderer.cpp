@@ -76,25 +76,32 @@ int32_t DeviceTextRenderer::measure(const uint16_t* codes, int32_t count) {
     return width;
 }
 
-void DeviceTextRenderer::drawGlyph(GlyphTarget& target, int32_t glyphIndex, int32_t x, int32_t y,
-                                   const Matrix& textToDevice, Paint* paint) {
-    if (glyphIndex < 0 || glyphIndex >= font_.codeCount) return;
+bool DeviceTextRenderer::placeGlyph(int32_t glyphIndex, int32_t x, int32_t y, const Matrix& textToDevice,
+                                    PlacedGlyph& placed) {
+    if (glyphIndex < 0 || glyphIndex >= font_.codeCount) return false;
     uint16_t code = codeOfGlyph(font_, glyphIndex);
-    drawCode(target, unicodeOfCode(code, font_.wideCodes, font_.shiftJis), x, y, textToDevice, paint);
+    return placeCode(unicodeOfCode(code, font_.wideCodes, font_.shiftJis), x, y, textToDevice, placed);
 }
 
-void DeviceTextRenderer::drawCode(GlyphTarget& target, uint32_t code, int32_t x, int32_t y, const Matrix& textToDevice,
-                                  Paint* paint) {
+bool DeviceTextRenderer::placeCode(uint32_t code, int32_t x, int32_t y, const Matrix& textToDevice,
+                                   PlacedGlyph& placed) {
     SystemFace* face = systemFaceFor(face_, code);
-    if (!face) return;
-    if (target.params.maskPaint) paint = target.params.maskPaint;
-    if (!paint) return;
+    if (!face) return false;
     // The em square (units per em, y upwards) to the height in twips at the pen.
     const int32_t unitsPerEm = systemFaceMetrics(face).unitsPerEm;
     const int32_t height = height_ < 0 ? -height_ : height_;
     const Fixed scale = static_cast<Fixed>((int64_t{height} << 16) / unitsPerEm);
+    matrixConcat(Matrix{scale, 0, 0, -scale, x, y}, textToDevice, placed.matrix);
+    placed.face = face;
+    placed.character = code;
+    return true;
+}
+
+void DeviceTextRenderer::glyphEdges(GlyphTarget& target, const PlacedGlyph& placed, Paint* paint) {
+    if (target.params.maskPaint) paint = target.params.maskPaint;
+    if (!paint || !placed.face) return;
     OutlineToEdges state;
-    matrixConcat(Matrix{scale, 0, 0, -scale, x, y}, textToDevice, state.matrix);
+    state.matrix = placed.matrix;
     state.builder.pools = target.pools;
     state.builder.shape = target.out;
     state.builder.needsClip = boundsNeedClip(target.params.deviceBounds);
@@ -105,7 +112,7 @@ void DeviceTextRenderer::drawCode(GlyphTarget& target, uint32_t code, int32_t x,
     sink.lineTo = outlineLine;
     sink.quadTo = outlineQuad;
     sink.context = &state;
-    systemOutline(face, code, sink);
+    systemOutline(placed.face, placed.character, sink);
 }
 
 }  // namespace vexa

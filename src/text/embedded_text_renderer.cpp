@@ -23,15 +23,19 @@ int32_t EmbeddedTextRenderer::measure(const uint16_t* codes, int32_t count) {
     return width;
 }
 
-void EmbeddedTextRenderer::drawGlyph(GlyphTarget& target, int32_t glyphIndex, int32_t x, int32_t y,
-                                     const Matrix& textToDevice, Paint* paint) {
-    ShapeSource glyph = glyphShape(font_, glyphIndex);
-    if (!glyph.data) return;
+bool EmbeddedTextRenderer::placeGlyph(int32_t glyphIndex, int32_t x, int32_t y, const Matrix& textToDevice,
+                                      PlacedGlyph& placed) {
+    placed.outline = glyphShape(font_, glyphIndex);
+    if (!placed.outline.data) return false;
     // height / 1024 of the em square as a 16.16 factor.
     const Fixed scale = static_cast<Fixed>(int64_t{height_} * 64);
-    Matrix placement{scale, 0, 0, scale, x, y};
-    matrixConcat(placement, textToDevice, target.params.matrix);
-    buildGlyphEdges(*target.pools, glyph, target.params, paint, *target.out);
+    matrixConcat(Matrix{scale, 0, 0, scale, x, y}, textToDevice, placed.matrix);
+    return true;
+}
+
+void EmbeddedTextRenderer::glyphEdges(GlyphTarget& target, const PlacedGlyph& placed, Paint* paint) {
+    target.params.matrix = placed.matrix;
+    buildGlyphEdges(*target.pools, placed.outline, target.params, paint, *target.out);
 }
 
 }  // namespace vexa

@@ -1,15 +1,19 @@
 #include "text/static_text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "movie/character_dictionary.h"
 #include "render/geometry.h"
+#include "text/glyph_cache.h"
 #include "text/text_records.h"
 #include "text/text_renderer.h"
 
 namespace vexa {
 
 namespace {
+
+constexpr int32_t kCoverageBandRows = 32;
 
 // One solid paint per color, stacked in the order the colors first appear.
 struct TextPaints {
@@ -31,28 +35,18 @@ struct TextPaints {
     }
 };
 
-}  // namespace
-
-void buildStaticTextEdges(RenderPools& pools, const CharacterDef& text, const ShapeBuildParams& params,
-                          ShapeEdges& out) {
-    TextRecordReader records;
-    if (!records.open(text)) return;
-    Matrix textToDevice;
-    matrixConcat(records.textMatrix, params.matrix, textToDevice);
-
-    GlyphTarget target;
-    target.pools = &pools;
-    target.out = &out;
-    target.params = params;
-    TextPaints paints{&pools, &out, &params.colorTransform, {}};
+// The glyphs of a static text in order: visit(renderer, color, glyphIndex, x, y) for
+// each glyph of a record whose font can be drawn, (x, y) its pen in text space.
+template <typename Visit>
+void walkStaticText(const CharacterDef& text, TextRecordReader& records, Visit visit) {
     EmbeddedTextRenderer embedded;
     DeviceTextRenderer device;
     TextRenderer* renderer = nullptr;
-    Paint* paint = nullptr;
-
+    bool first = true;
     while (records.nextRecord()) {
         const TextRecordState& state = records.state;
-        if (state.fontChanged || state.colorChanged || !renderer) {
+        if (state.fontChanged || first) {
+            first = false;
             renderer = nullptr;
             const CharacterDef* font = state.hasFont && text.owner ? findCharacter(*text.owner, state.fontId) : nullptr;
             FontView view;
@@ -63,22 +57,116 @@ void buildStaticTextEdges(RenderPools& pools, const CharacterDef& text, const Sh
                                            : static_cast<TextRenderer*>(&embedded);
                 if (chosen->selectFont(view, state.height)) renderer = chosen;
             }
-            paint = params.maskPaint ? nullptr : paints.paintFor(state.color);
-            if (!paint && !params.maskPaint) renderer = nullptr;
         }
         int32_t x = state.x;
         GlyphEntry glyph;
         while (records.nextGlyph(glyph)) {
-            if (renderer) {
-                renderer->drawGlyph(target, static_cast<int32_t>(glyph.index), x, state.y, textToDevice, paint);
-            }
+            if (renderer) visit(*renderer, state.color, static_cast<int32_t>(glyph.index), x, state.y);
             x = wrapAdd(x, glyph.advance);
         }
         // The next record starts where this one's pen stopped unless it moves it.
         records.state.x = x;
     }
+}
+
+// Builds the edges of the glyphs that keep(renderer, placed) accepts.
+template <typename Keep>
+void buildGlyphs(RenderPools& pools, const CharacterDef& text, const ShapeBuildParams& params, ShapeEdges& out,
+                 Keep keep) {
+    TextRecordReader records;
+    if (!records.open(text)) return;
+    Matrix textToDevice;
+    matrixConcat(records.textMatrix, params.matrix, textToDevice);
+    GlyphTarget target;
+    target.pools = &pools;
+    target.out = &out;
+    target.params = params;
+    TextPaints paints{&pools, &out, &params.colorTransform, {}};
+    walkStaticText(text, records, [&](TextRenderer& renderer, PackedRGBA color, int32_t index, int32_t x, int32_t y) {
+        PlacedGlyph placed;
+        if (!renderer.placeGlyph(index, x, y, textToDevice, placed) || !keep(renderer, placed)) return;
+        Paint* paint = params.maskPaint ? nullptr : paints.paintFor(color);
+        if (paint || params.maskPaint) renderer.glyphEdges(target, placed, paint);
+    });
     // Later: the selection highlight of text snapshots (a rectangle under each selected
     // glyph) once the snapshot methods set a selection.
+}
+
+}  // namespace
+
+void buildStaticTextEdges(RenderPools& pools, const CharacterDef& text, const ShapeBuildParams& params,
+                          ShapeEdges& out) {
+    buildGlyphs(pools, text, params, out, [](TextRenderer&, const PlacedGlyph&) { return true; });
+}
+
+void buildUncachedTextEdges(RenderPools& pools, const CharacterDef& text, const ShapeBuildParams& params,
+                            GlyphCache& glyphs, ShapeEdges& out) {
+    int32_t x = 0, y = 0;
+    buildGlyphs(pools, text, params, out, [&](TextRenderer& renderer, const PlacedGlyph& placed) {
+        return !glyphCoverage(glyphs, renderer, placed, params.samplingFactor, x, y);
+    });
+    trimGlyphCache(glyphs);
+}
+
+void drawCachedText(const CharacterDef& text, const ShapeBuildParams& params, GlyphCache& glyphs,
+                    const RenderTarget& target, const Rect& pixelClip, CoverageCanvas& canvas) {
+    TextRecordReader records;
+    if (!records.open(text)) return;
+    Matrix textToDevice;
+    matrixConcat(records.textMatrix, params.matrix, textToDevice);
+    struct Placement {
+        const CoverageMask* mask;
+        int32_t x, y;
+        ChannelColor color;
+        bool transparent;
+    };
+    std::vector<Placement> placements;
+    Rect box;
+    Paint paint;
+    PackedRGBA paintColor = 0;
+    bool colored = false;
+    walkStaticText(text, records, [&](TextRenderer& renderer, PackedRGBA color, int32_t index, int32_t x, int32_t y) {
+        PlacedGlyph placed;
+        if (!renderer.placeGlyph(index, x, y, textToDevice, placed)) return;
+        int32_t px = 0, py = 0;
+        const CoverageMask* mask = glyphCoverage(glyphs, renderer, placed, params.samplingFactor, px, py);
+        if (!mask || mask->width == 0) return;
+        if (!colored || color != paintColor) {
+            setSolidColor(paint, color, params.colorTransform);
+            paintColor = color;
+            colored = true;
+        }
+        placements.push_back({mask, px, py, paint.color, paint.transparent});
+        box = rectUnion(box, Rect{px, px + mask->width, py, py + mask->height});
+    });
+    // Gathered over the part of the clip the masks reach, a band of rows at a time so
+    // that what is gathered stays in the processor's cache, each band composed at once.
+    const Rect reach = rectIntersect(box, pixelClip);
+    if (!placements.empty() && !reach.isEmpty() && reach.ymin < reach.ymax) {
+        const int32_t bandCount = (reach.ymax - reach.ymin + kCoverageBandRows - 1) / kCoverageBandRows;
+        std::vector<std::vector<uint32_t>> bands(static_cast<size_t>(bandCount));
+        for (size_t i = 0; i < placements.size(); ++i) {
+            const Placement& p = placements[i];
+            const int32_t first = std::max(p.y, reach.ymin) - reach.ymin;
+            const int32_t last = std::min(p.y + p.mask->height, reach.ymax) - 1 - reach.ymin;
+            for (int32_t b = first / kCoverageBandRows; first <= last && b <= last / kCoverageBandRows; ++b) {
+                bands[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
+            }
+        }
+        for (int32_t b = 0; b < bandCount; ++b) {
+            const int32_t top = reach.ymin + b * kCoverageBandRows;
+            const Rect band{reach.xmin, reach.xmax, top, std::min(top + kCoverageBandRows, reach.ymax)};
+            if (bands[static_cast<size_t>(b)].empty() || !beginCoverage(canvas, target, band, params.samplingFactor)) {
+                continue;
+            }
+            for (uint32_t i : bands[static_cast<size_t>(b)]) {
+                const Placement& p = placements[i];
+                addCoverage(canvas, *p.mask, p.x, p.y, p.color, p.transparent);
+            }
+            finishCoverage(canvas);
+        }
+    }
+    trimGlyphCache(glyphs);
 }
 
 bool hitTestStaticText(const CharacterDef& text, Point local) {

@@ -13,6 +13,16 @@ namespace vexa {
 
 struct SystemFace;
 
+// One glyph of the current font placed on the device: what its outline is (the system
+// face and character, or the embedded outline bytes) and the matrix from its outline
+// units to device sub-pixels.
+struct PlacedGlyph {
+    Matrix matrix;
+    SystemFace* face = nullptr;  // system glyphs: the face that has the character
+    uint32_t character = 0;
+    ShapeSource outline;         // embedded glyphs: the outline bytes
+};
+
 // Where glyph outlines go: the instance's edges, with its sampling factor, device bounds
 // and, for a mask layer, its mask paint (params.matrix is set per glyph).
 struct GlyphTarget {
@@ -31,10 +41,18 @@ public:
     int32_t averageWidth() const { return (ascent() + descent()) / 2; }
     // Width (twips) of character codes in the current font; unknown codes add nothing.
     virtual int32_t measure(const uint16_t* codes, int32_t count) = 0;
-    // Adds the outline of a glyph of the current font with its origin at (x, y) of the
-    // text space that textToDevice maps to device sub-pixels.
-    virtual void drawGlyph(GlyphTarget& target, int32_t glyphIndex, int32_t x, int32_t y, const Matrix& textToDevice,
-                           Paint* paint) = 0;
+    // Places a glyph of the current font with its origin at (x, y) of the text space that
+    // textToDevice maps to device sub-pixels; false when the glyph draws nothing.
+    virtual bool placeGlyph(int32_t glyphIndex, int32_t x, int32_t y, const Matrix& textToDevice,
+                            PlacedGlyph& placed) = 0;
+    // Adds the outline of a placed glyph.
+    virtual void glyphEdges(GlyphTarget& target, const PlacedGlyph& placed, Paint* paint) = 0;
+    // Both of the above.
+    void drawGlyph(GlyphTarget& target, int32_t glyphIndex, int32_t x, int32_t y, const Matrix& textToDevice,
+                   Paint* paint) {
+        PlacedGlyph placed;
+        if (placeGlyph(glyphIndex, x, y, textToDevice, placed)) glyphEdges(target, placed, paint);
+    }
 
 protected:
     FontView font_;
@@ -47,8 +65,9 @@ public:
     int32_t ascent() const override;
     int32_t descent() const override;
     int32_t measure(const uint16_t* codes, int32_t count) override;
-    void drawGlyph(GlyphTarget& target, int32_t glyphIndex, int32_t x, int32_t y, const Matrix& textToDevice,
-                   Paint* paint) override;
+    bool placeGlyph(int32_t glyphIndex, int32_t x, int32_t y, const Matrix& textToDevice,
+                    PlacedGlyph& placed) override;
+    void glyphEdges(GlyphTarget& target, const PlacedGlyph& placed, Paint* paint) override;
 };
 
 class DeviceTextRenderer final : public TextRenderer {
@@ -57,10 +76,11 @@ public:
     int32_t ascent() const override;
     int32_t descent() const override;
     int32_t measure(const uint16_t* codes, int32_t count) override;
-    void drawGlyph(GlyphTarget& target, int32_t glyphIndex, int32_t x, int32_t y, const Matrix& textToDevice,
-                   Paint* paint) override;
-    // Draws one character code of the selected family.
-    void drawCode(GlyphTarget& target, uint32_t code, int32_t x, int32_t y, const Matrix& textToDevice, Paint* paint);
+    bool placeGlyph(int32_t glyphIndex, int32_t x, int32_t y, const Matrix& textToDevice,
+                    PlacedGlyph& placed) override;
+    void glyphEdges(GlyphTarget& target, const PlacedGlyph& placed, Paint* paint) override;
+    // Places one character of the selected family (or of the face that stands in for it).
+    bool placeCode(uint32_t code, int32_t x, int32_t y, const Matrix& textToDevice, PlacedGlyph& placed);
 
 private:
     SystemFace* face_ = nullptr;

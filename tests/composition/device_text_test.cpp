@@ -10,6 +10,7 @@
 #include "composition/stage_fixture.h"
 #include "platform/system_fonts.h"
 #include "support/font_writer.h"
+#include "support/text_movie.h"
 #include "text/device_font_names.h"
 
 namespace vexa::test {
@@ -64,13 +65,7 @@ std::vector<uint8_t> deviceTextMovie(const std::string& name, const std::vector<
     StaticText text;
     text.bounds = Rect{0, 4000, 0, 1600};
     text.records = {{.fontId = 1, .color = color, .x = 200, .y = 1200, .height = 800, .glyphs = glyphs}};
-    MovieBuilder movie(6);
-    movie.frameSize(200, 80).backgroundColor(255, 255, 255);
-    movie.tag(kTagFont2Code, font2Body(font));
-    movie.tag(kTagTextCode, textBody(text));
-    place2(movie, {.depth = 1, .id = 10});
-    movie.showFrame();
-    return movie.build();
+    return staticTextMovie(font, text, 200, 80);
 }
 
 struct Ink {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/headless_host.h"
+#include "fuzz/fuzz_input.h"
 #include "player/composition/stage_view.h"
 #include "render/target_bitmap.h"
 #include "support/movie_builder.h"
@@ -26,18 +27,9 @@ namespace {
 using namespace vexa;
 using namespace vexa::test;
 
-struct Input {
-    const uint8_t* data;
-    size_t size;
+struct Input : FuzzInput {
+    Input(const uint8_t* data, size_t size, bool honest) : FuzzInput{data, size}, honest(honest) {}
     bool honest = true;
-    size_t at = 0;
-    bool more() const { return at < size; }
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    uint16_t word() {
-        uint32_t low = byte();
-        return static_cast<uint16_t>(low | (uint32_t{byte()} << 8));
-    }
-    int32_t signedWord() { return static_cast<int16_t>(word()); }
     // A coordinate in twips around the 64 x 48 pixel stage.
     int32_t coordinate() { return static_cast<int32_t>(word() % 2400) - 600; }  // kCoordinateMin..Max
     PackedRGBA color() {

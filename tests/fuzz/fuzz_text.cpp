@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/headless_host.h"
+#include "fuzz/fuzz_input.h"
 #include "movie/character_dictionary.h"
 #include "player/composition/stage_view.h"
 #include "render/target_bitmap.h"
@@ -22,18 +23,7 @@ namespace {
 using namespace vexa;
 using namespace vexa::test;
 
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    uint16_t word() { return static_cast<uint16_t>(byte() | (byte() << 8)); }
-    std::vector<uint8_t> bytes(size_t n) {
-        std::vector<uint8_t> out;
-        while (n-- > 0 && at < size) out.push_back(data[at++]);
-        return out;
-    }
-};
+using Input = FuzzInput;
 
 std::vector<uint8_t> fuzzGlyph(Input& in) {
     int32_t x0 = static_cast<int16_t>(in.word()) / 16, y0 = static_cast<int16_t>(in.word()) / 16;

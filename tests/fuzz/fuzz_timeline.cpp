@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "player/key_input.h"
-#include "player/player.h"
+#include "fuzz/fuzz_input.h"
 #include "movie/tag_dispatch.h"
-#include "player/mouse_input.h"
-#include "player/player_scripts.h"
 #include "player/composition/stage_view.h"
+#include "player/key_input.h"
+#include "player/mouse_input.h"
+#include "player/player.h"
+#include "player/player_scripts.h"
 #include "render/target_bitmap.h"
 
 namespace {
@@ -28,15 +29,7 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-// Reads the fuzz bytes; zeros once they run out.
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    bool more() const { return at < size; }
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    uint16_t word() { return static_cast<uint16_t>(byte() | (byte() << 8)); }
-};
+using Input = vexa::test::FuzzInput;
 
 struct Tags {
     std::vector<uint8_t> bytes;

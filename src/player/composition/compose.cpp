@@ -97,8 +97,14 @@ private:
         Matrix matrix = childMatrix(node, parentMatrix);
         ColorTransform cx = parentCx;
         cxformConcat(cx, node.colorTransform);
-        const ShapeEdges* shape = ensureInstanceEdges(view_, node, matrix, cx);
-        if (shape && shape->edges) rasterizer_.addInstance(shape->edges, shape->paints, clipRef);
+        if (!clipRef && drawsFromGlyphCache(view_, node, matrix, cx)) {
+            // Everything below is drawn first; the glyph masks compose over it.
+            rasterizer_.flushIfDirty();
+            drawFromGlyphCache(view_, node, matrix, cx);
+        } else {
+            const ShapeEdges* shape = ensureInstanceEdges(view_, node, matrix, cx);
+            if (shape && shape->edges) rasterizer_.addInstance(shape->edges, shape->paints, clipRef);
+        }
         node.inRenderCache = 1;
         if (node.firstChild) drawChildren(node, matrix, cx, clipRef);
     }

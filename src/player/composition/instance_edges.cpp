@@ -36,6 +36,16 @@ ShapeSource drawnSource(DrawnShape& drawing) {
     return source;
 }
 
+ShapeBuildParams buildParams(int32_t samplingFactor, const DisplayObject& node, const Matrix& matrix,
+                            const ColorTransform& cx) {
+    ShapeBuildParams params;
+    params.matrix = matrix;
+    params.colorTransform = cx;
+    params.deviceBounds = ownBounds(samplingFactor, node, matrix);
+    params.samplingFactor = samplingFactor;
+    return params;
+}
+
 // Appends the node's own shape (at matrix) to the cache: a plain or morph shape, the
 // glyphs of static text, or what a script drew into a clip. Later: edit text fields;
 // buttons, video and clips draw nothing else themselves.
@@ -47,11 +57,7 @@ void buildOwnShape(RenderPools& pools, int32_t samplingFactor, const DisplayObje
         return;
     }
     BitmapLookupContext lookup{def->owner, &cache.heldBitmaps};
-    ShapeBuildParams params;
-    params.matrix = matrix;
-    params.colorTransform = cx;
-    params.deviceBounds = ownBounds(samplingFactor, node, matrix);
-    params.samplingFactor = samplingFactor;
+    ShapeBuildParams params = buildParams(samplingFactor, node, matrix, cx);
     params.fillsOnly = maskPaint != nullptr;
     params.maskPaint = maskPaint;
     params.bitmaps = bitmapLookupFor(lookup);
@@ -104,6 +110,7 @@ const ShapeEdges* ensureInstanceEdges(StageView& view, DisplayObject& node, cons
                                       const ColorTransform& cx) {
     InstanceRenderCache* cache = renderCacheOf(node);
     if (!cache) return nullptr;
+    if (cache->built && cache->glyphsCached) cache->release();
     if (!cache->built) {
         buildOwnShape(view.pools, view.samplingFactor, node, matrix, cx, nullptr, *cache);
         cache->built = true;
@@ -111,10 +118,38 @@ const ShapeEdges* ensureInstanceEdges(StageView& view, DisplayObject& node, cons
     return &cache->shape;
 }
 
+bool drawsFromGlyphCache(StageView& view, DisplayObject& node, const Matrix& matrix, const ColorTransform& cx) {
+    if (!view.cacheGlyphs || !node.character || node.character->kind != kindStaticText || node.drawing ||
+        view.target.format != kPixelFormat32) {
+        return false;
+    }
+    InstanceRenderCache* cache = renderCacheOf(node);
+    if (!cache) return false;
+    if (!cache->built) {
+        // Text with any glyph the cache cannot hold is filled from its outlines entirely.
+        cache->pools = &view.pools;
+        const ShapeBuildParams params = buildParams(view.samplingFactor, node, matrix, cx);
+        buildUncachedTextEdges(view.pools, *node.character, params, view.glyphs, cache->shape);
+        cache->glyphsCached = cache->shape.edges == nullptr;
+        if (!cache->glyphsCached) {
+            cache->release();
+            buildOwnShape(view.pools, view.samplingFactor, node, matrix, cx, nullptr, *cache);
+        }
+        cache->built = true;
+    }
+    return cache->glyphsCached;
+}
+
+void drawFromGlyphCache(StageView& view, const DisplayObject& node, const Matrix& matrix, const ColorTransform& cx) {
+    const ShapeBuildParams params = buildParams(view.samplingFactor, node, matrix, cx);
+    drawCachedText(*node.character, params, view.glyphs, view.target, view.rasterizer.pixelClip(), view.coverage);
+}
+
 Paint* ensureMaskEdges(StageView& view, DisplayObject& node, const Matrix& matrix) {
     InstanceRenderCache* found = renderCacheOf(node);
     if (!found) return nullptr;
     InstanceRenderCache& cache = *found;
+    if (cache.built && cache.glyphsCached) cache.release();
     if (cache.built) return maskPaintOf(cache);
     cache.built = true;
     cache.pools = &view.pools;

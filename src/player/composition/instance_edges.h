@@ -19,6 +19,16 @@ class StageView;
 const ShapeEdges* ensureInstanceEdges(StageView& view, DisplayObject& node, const Matrix& matrix,
                                       const ColorTransform& colorTransform);
 
+// Static text outside mask layers on 32-bit targets whose every glyph the glyph cache
+// can hold (not rotated, not too big) is drawn from it: true for such text (its cache
+// built empty on first need); other text gets its edges built here.
+bool drawsFromGlyphCache(StageView& view, DisplayObject& node, const Matrix& matrix,
+                         const ColorTransform& colorTransform);
+// Composes the glyphs' masks straight into the target, over what the rasterizer has
+// drawn (the caller flushes it first).
+void drawFromGlyphCache(StageView& view, const DisplayObject& node, const Matrix& matrix,
+                        const ColorTransform& colorTransform);
+
 // A mask layer: one mask paint, and the fills of the node's whole subtree (lines
 // dropped) as edges of it with the winding rule. Returns the mask paint, or null when
 // it could not be made.

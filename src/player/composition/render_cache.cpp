@@ -11,6 +11,7 @@ void InstanceRenderCache::release() {
     shape = ShapeEdges{};
     pools = nullptr;
     built = false;
+    glyphsCached = false;
     heldBitmaps.clear();
 }
 

@@ -18,6 +18,8 @@ struct InstanceRenderCache {
     RenderPools* pools = nullptr;  // where the edges and paints came from
     ShapeEdges shape;
     bool built = false;            // built, even when it came out empty
+    // Static text: only the glyphs the glyph cache does not hold were built.
+    bool glyphsCached = false;
     // Masks: a digest of the subtree their edges are gathered from (kept by release).
     uint64_t subtreeKey = 0;
     // Bitmap characters the paints draw from, held until the cache goes.

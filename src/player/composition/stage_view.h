@@ -18,6 +18,8 @@
 #include "base/geometry_types.h"
 #include "render/rasterizer.h"
 #include "render/render_target.h"
+#include "render/coverage_canvas.h"
+#include "text/glyph_cache.h"
 
 namespace vexa {
 class DisplayList;
@@ -51,6 +53,10 @@ public:
     DisplayList* list;
     RenderPools pools;
     Rasterizer rasterizer;
+    // Static text glyphs as coverage masks, and where they are gathered before composing.
+    GlyphCache glyphs;
+    CoverageCanvas coverage;
+    bool cacheGlyphs = true;  // false: every glyph is filled from its outline
 
     RenderTarget target;
     bool hasTarget = false;
