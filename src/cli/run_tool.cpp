@@ -232,6 +232,7 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
     host.bestQuality = quality.best;
     MovieStream& movie = host.rootMovie();
     movie.url = options.movie;
+    host.loadBytesPerTick = static_cast<size_t>(options.bytesPerTick);
     const bool pictures = !options.png.empty() || !options.pngDir.empty();
     if (pictures) {
         if (!options.pngDir.empty() && !makeDirectory(options.pngDir, err)) return kExitUnreadable;
@@ -250,7 +251,9 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
     for (int64_t tick = 0; tick < options.frames && !host.quitReceived; ++tick) {
         size_t piece = options.bytesPerTick > 0 ? static_cast<size_t>(options.bytesPerTick) : file.size();
         piece = std::min(piece, file.size() - sent);
-        if (piece > 0 || sent == 0) movie.pushBytes(file.data() + sent, piece);
+        // A movie loaded into level 0 has taken the file's place: the rest stays out.
+        const bool replaced = movie.url != options.movie;
+        if (!replaced && (piece > 0 || sent == 0)) movie.pushBytes(file.data() + sent, piece);
         sent += piece;
         host.tick();
         if (!pictures) continue;

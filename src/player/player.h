@@ -126,6 +126,8 @@ public:
     // and the sound buffer time in seconds (_soundbuftime).
     bool focusRect = true;
     int32_t soundBufferTime = 5;
+    // Bytes each load receives per frame tick; 0 gives each all that is there.
+    size_t loadBytesPerTick = 0;
 
 private:
     // Let go last: clip objects and movies release into it.
