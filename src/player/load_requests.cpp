@@ -62,6 +62,10 @@ void LoadRequests::getURL(ScriptEngine& engine, ScriptObject* clip, std::string_
         return;
     }
     if (url.empty() || asciiStartsWithNoCase(url, "javascript:")) return;  // scripts of pages never run
+    if (level < 0 && !(flags & (kLoadIntoTarget | kLoadVariables))) {
+        openPage(clip, url, target);
+        return;
+    }
     auto stream = std::make_unique<UrlStream>();
     stream->consumer = (flags & kLoadVariables) ? LoadConsumer::variables : LoadConsumer::movieIntoLevel;
     // A path is resolved from the asking timeline, or from level 0 when code of the
@@ -76,7 +80,7 @@ void LoadRequests::getURL(ScriptEngine& engine, ScriptObject* clip, std::string_
         if (!baseClip) baseClip = object;
     }
     if (level < 0 && (stream->consumer != LoadConsumer::variables || stream->clipPath.empty())) {
-        // Later: a movie in place of a clip, and pages shown in a browser window.
+        // Later: a movie in place of a clip.
         return;
     }
     stream->level = level;
@@ -89,6 +93,18 @@ void LoadRequests::getURL(ScriptEngine& engine, ScriptObject* clip, std::string_
     }
     if (streams_.size() >= kMaxPendingLoads) return;
     streams_.push_back(std::move(stream));
+}
+
+void LoadRequests::openPage(ScriptObject* clip, std::string_view url, std::string_view window) {
+    // Only web pages go to the browser: local files, other schemes and text with control
+    // characters never reach the desktop's opener.
+    ParsedUrl page = parseUrl(resolveUrl(baseUrlOf(player_, clip), url));
+    if (page.kind != UrlKind::web || !page.valid) return;
+    for (char c : page.text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return;
+    }
+    // Later: the clip's variables appended for GET and posted for POST.
+    player_.openInBrowser(page.text, window);
 }
 
 void LoadRequests::pump(size_t byteBudget) {

@@ -1,5 +1,6 @@
 // Load requests from scripts (getURL and its kin): host commands go to the host, a
-// request with an empty URL unloads the level it names, and movies and variables from
+// request with an empty URL unloads the level it names, web pages go to the host for a
+// browser window, and movies and variables from
 // local files are queued as URL streams that the player feeds between frames, oldest
 // first.
 #pragma once
@@ -45,6 +46,8 @@ public:
     bool idle() const { return streams_.empty(); }
 
 private:
+    // A web page for a browser window.
+    void openPage(ScriptObject* clip, std::string_view url, std::string_view window);
     void begin(UrlStream& stream);
     void feed(UrlStream& stream, size_t byteBudget);
     void complete(UrlStream& stream);

@@ -50,6 +50,9 @@ public:
     virtual void setFullScreen(bool on) {}
     virtual void showMenuBar(bool shown) {}
     virtual void execProgram(std::string_view name) {}
+    // A web page (http or https) the movie asked to show in the named browser window;
+    // any browser window serves.
+    virtual void openInBrowser(std::string_view url, std::string_view window) {}
     // The scale mode, zoom or quality changed: the host lays the stage out again and
     // draws it.
     virtual void stageLayoutChanged() {}

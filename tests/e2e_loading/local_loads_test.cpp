@@ -89,7 +89,8 @@ TEST_F(LocalLoads, VariablesReachALevelAndAClipBesideTheMovieAndRaiseTheirDataEv
 }
 
 TEST_F(LocalLoads, AMovieInALevelIsReplacedInPlaceAndUnloaded) {
-    write("a.vxb", framesMovie({R"(push "name", "a" setVariable push "a 1" trace)", R"(push "a 2" trace stop)"}));
+    write("a.vxb", framesMovie({R"(push "name", "a" setVariable push "a 1 " push "_url" getVariable add2 trace)",
+                                R"(push "a 2" trace stop)"}));
     write("b.vxb", framesMovie({R"(push "name", "b" setVariable push "b 1" trace stop)"}));
     const std::string show = R"(push "main " push "_level2.name" getVariable add2 trace)";
     const std::vector<uint8_t> movie = framesMovie({
@@ -102,7 +103,7 @@ TEST_F(LocalLoads, AMovieInALevelIsReplacedInPlaceAndUnloaded) {
         R"(push "main " push "_level2" getVariable typeOf add2 trace stop)",
     });
     EXPECT_EQ(run(movie, 8),
-              "a 1\nmain a\na 2\nmain a\nmain a\nb 1\nmain b\nmain undefined\n");
+              "a 1 " + dir.file("a.vxb") + "\nmain a\na 2\nmain a\nmain a\nb 1\nmain b\nmain undefined\n");
 }
 
 TEST_F(LocalLoads, AMovieLoadedIntoLevelZeroTakesTheWholePlayer) {
