@@ -61,6 +61,8 @@ void LoadRequests::getURL(ScriptEngine& engine, ScriptObject* clip, std::string_
         player_.unloadLevel(level);
         return;
     }
+    // Later: an empty request into a clip (unloadMovie) empties the clip, once movies load
+    // into clips.
     if (url.empty() || asciiStartsWithNoCase(url, "javascript:")) return;  // scripts of pages never run
     if (level < 0 && !(flags & (kLoadIntoTarget | kLoadVariables))) {
         openPage(clip, url, target);
@@ -110,6 +112,18 @@ void LoadRequests::openPage(ScriptObject* clip, std::string_view url, std::strin
 void LoadRequests::pump(size_t byteBudget) {
     // Completing a movie in level 0 runs its first actions, which may ask for more: the
     // new streams wait for the next pump.
+    // Import sources the movies wait for are fetched like the rest.
+    for (const LibraryRequest& request : player_.libraryRequests) {
+        if (streams_.size() >= kMaxPendingLoads) break;
+        auto stream = std::make_unique<UrlStream>();
+        stream->consumer = LoadConsumer::library;
+        stream->level = request.number;
+        // Later: resolved against the importing movie's URL once requests carry it.
+        stream->url = parseUrl(resolveUrl(player_.rootMovie().url, request.url));
+        stream->requestedUrl = request.url;
+        streams_.push_back(std::move(stream));
+    }
+    player_.libraryRequests.clear();
     const size_t count = streams_.size();
     for (size_t i = 0; i < count && i < streams_.size(); ++i) {
         UrlStream& stream = *streams_[i];
@@ -129,6 +143,17 @@ void LoadRequests::begin(UrlStream& stream) {
         return;
     }
     stream.bytesTotal = stream.file.size();
+    if (stream.consumer == LoadConsumer::library) {
+        MovieStream* library = player_.newLibrary(stream.level);
+        if (!library) {
+            stream.finished = true;
+            return;
+        }
+        // Imports naming the same text find it by that text.
+        library->url = stream.url.text;
+        library->sourceUrl = stream.requestedUrl;
+        return;
+    }
     if (stream.consumer != LoadConsumer::movieIntoLevel) return;
     // The new movie takes the level's place now; loads still feeding it go. A movie
     // that replaces level 0 replaces everything, and the old movie's loads go too.
@@ -145,14 +170,16 @@ void LoadRequests::begin(UrlStream& stream) {
     }
     movie->url = stream.url.text;
     movie->sourceUrl = stream.url.text;
+    // Later: the level is registered with the security domain of its URL.
 }
 
 void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
     MovieStream* movie = nullptr;
-    if (stream.consumer == LoadConsumer::movieIntoLevel) {
-        movie = player_.findLevel(stream.level);
+    if (stream.consumer != LoadConsumer::variables) {
+        movie = stream.consumer == LoadConsumer::library ? player_.libraryNumbered(stream.level)
+                                                         : player_.findLevel(stream.level);
         if (!movie) {
-            stream.finished = true;  // the level was unloaded meanwhile
+            stream.finished = true;  // the level or library went meanwhile
             return;
         }
     }

@@ -1,7 +1,7 @@
 // Load requests from scripts (getURL and its kin): host commands go to the host, a
 // request with an empty URL unloads the level it names, web pages go to the host for a
-// browser window, and movies and variables from
-// local files are queued as URL streams that the player feeds between frames, oldest
+// browser window, and movies, variables and the import libraries movies wait for are
+// read from local files as URL streams that the player feeds between frames, oldest
 // first.
 #pragma once
 

@@ -12,6 +12,7 @@ namespace vexa {
 
 enum class LoadConsumer : uint8_t {
     movieIntoLevel,
+    library,  // a definitions-only movie an import waits for; level is its number
     variables,
 };
 
@@ -20,6 +21,7 @@ struct UrlStream {
     LoadConsumer consumer = LoadConsumer::movieIntoLevel;
     int32_t level = -1;      // the level fed, or -1 for a clip
     std::string clipPath;    // the dot-form target path of the clip fed
+    std::string requestedUrl;  // a library's URL as the import named it
     LocalFileStream file;
     int64_t bytesLoaded = 0;
     int64_t bytesTotal = -1;  // -1 while unknown

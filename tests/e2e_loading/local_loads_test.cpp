@@ -127,6 +127,29 @@ TEST_F(LocalLoads, ALevelArrivingAPieceATickShowsItsFramesWhileTheMainTimelineRu
               "loaded 1\nloaded 2\nloaded 3\nbig done\nloaded 4\nloaded 4\nloaded 4\n");
 }
 
+TEST_F(LocalLoads, AnImportWaitsForItsLibraryFileAndBindsWhenItArrives) {
+    MovieBuilder library(6);
+    TagList box;
+    test::doAction(box, R"(push "in box" trace)");
+    box.showFrame();
+    library.sprite(3, box);
+    test::exportAssets(library, {{3, "box"}});
+    library.showFrame();
+    write("lib.vxb", library.build());
+    auto importing = [](const std::string& url) {
+        MovieBuilder movie(6);
+        movie.frameSize(20, 20);
+        test::importAssets(movie, url, {{10, "box"}});
+        test::place2(movie, {.depth = 1, .id = 10, .name = "b"});
+        test::doAction(movie, R"(push "main " push "b" getVariable typeOf add2 trace stop)");
+        movie.showFrame();
+        return movie.build();
+    };
+    EXPECT_EQ(run(importing("lib.vxb"), 3), "in box\nmain movieclip\n");
+    // A source that cannot be read keeps the movie waiting, its actions held back.
+    EXPECT_EQ(run(importing("missing.vxb"), 3), "");
+}
+
 TEST_F(LocalLoads, BadLevelsAreRefusedAndAMovieReloadingItselfEveryFrameStaysBounded) {
     write("self.vxb", framesMovie({R"(push "self" trace push "self.vxb", "_level1" getURL2 0)"}));
     const std::vector<uint8_t> movie = framesMovie({
