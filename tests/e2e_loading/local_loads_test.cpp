@@ -118,13 +118,19 @@ TEST_F(LocalLoads, AMovieLoadedIntoLevelZeroTakesTheWholePlayer) {
     EXPECT_EQ(run(movie, 4), "old 1\nnew 1 undefined\nnew 2\n");
 }
 
-TEST_F(LocalLoads, ALevelArrivingAPieceATickShowsItsFramesWhileTheMainTimelineRuns) {
-    write("big.vxb", framesMovie({"", "", "", R"(push "big done" trace stop)"}, 3000));
-    const std::string show = R"(push "loaded " push "_level1._framesloaded" getVariable add2 trace)";
+TEST_F(LocalLoads, ALevelArrivingAPieceATickShowsItsFramesAndBytesWhileTheMainTimelineRuns) {
+    const std::vector<uint8_t> big = framesMovie({"", "", "", R"(push "big done" trace stop)"}, 3000);
+    write("big.vxb", big);
+    const std::string show = R"(push "loaded " push "_level1._framesloaded" getVariable add2 push " " add2
+        push 0, "_level1" getVariable push "getBytesLoaded" callMethod add2 push "/" add2
+        push 0, "_level1" getVariable push "getBytesTotal" callMethod add2 trace)";
     const std::vector<uint8_t> movie = framesMovie({R"(push "big.vxb", "_level1" getURL2 0)", show, show, show,
                                                     show, show, show + " stop"});
+    const std::string total = "/" + std::to_string(big.size());
     EXPECT_EQ(run(movie, 8, {"--bytes-per-tick", "3100"}),
-              "loaded 1\nloaded 2\nloaded 3\nbig done\nloaded 4\nloaded 4\nloaded 4\n");
+              "loaded 1 3100" + total + "\nloaded 2 6200" + total + "\nloaded 3 9300" + total +
+                  "\nbig done\nloaded 4 " + std::to_string(big.size()) + total + "\nloaded 4 " +
+                  std::to_string(big.size()) + total + "\nloaded 4 " + std::to_string(big.size()) + total + "\n");
 }
 
 TEST_F(LocalLoads, AnImportWaitsForItsLibraryFileAndBindsWhenItArrives) {
