@@ -54,16 +54,8 @@ void LoadRequests::getURL(ScriptEngine& engine, ScriptObject* clip, std::string_
         player_.hostCommand(url, target);
         return;
     }
-    // Nothing to load into a level: the level is unloaded.
     int32_t level = levelOfTarget(target);
-    if (url.empty() && level >= 0) {
-        abortLevelLoads(level, nullptr);
-        player_.unloadLevel(level);
-        return;
-    }
-    // Later: an empty request into a clip (unloadMovie) empties the clip, once movies load
-    // into clips.
-    if (url.empty() || asciiStartsWithNoCase(url, "javascript:")) return;  // scripts of pages never run
+    if (asciiStartsWithNoCase(url, "javascript:")) return;  // scripts of pages never run
     if (level < 0 && !(flags & (kLoadIntoTarget | kLoadVariables))) {
         openPage(clip, url, target);
         return;
@@ -81,11 +73,21 @@ void LoadRequests::getURL(ScriptEngine& engine, ScriptObject* clip, std::string_
         else stream->clipPath = targetPath(*object->clip, '.');
         if (!baseClip) baseClip = object;
     }
-    if (level < 0 && (stream->consumer != LoadConsumer::variables || stream->clipPath.empty())) {
-        // Later: a movie in place of a clip.
+    if (level < 0 && stream->clipPath.empty()) return;
+    if (level >= 0 && url.empty()) {
+        // Nothing to load into a level: the level is unloaded.
+        abortLevelLoads(level, nullptr);
+        player_.unloadLevel(level);
         return;
     }
+    if (level < 0 && stream->consumer == LoadConsumer::movieIntoLevel) stream->consumer = LoadConsumer::movieIntoClip;
+    if (url.empty() && stream->consumer != LoadConsumer::movieIntoClip) return;
     stream->level = level;
+    if (streams_.size() >= kMaxPendingLoads) return;
+    if (url.empty()) {
+        streams_.push_back(std::move(stream));  // the clip is emptied in turn
+        return;
+    }
     stream->url = parseUrl(resolveUrl(baseUrlOf(player_, baseClip), url));
     std::string path;
     if (!localFilePath(stream->url, path)) {
@@ -93,7 +95,6 @@ void LoadRequests::getURL(ScriptEngine& engine, ScriptObject* clip, std::string_
         // GET requests and sent as the body of POST ones.
         return;
     }
-    if (streams_.size() >= kMaxPendingLoads) return;
     streams_.push_back(std::move(stream));
 }
 
@@ -110,8 +111,6 @@ void LoadRequests::openPage(ScriptObject* clip, std::string_view url, std::strin
 }
 
 void LoadRequests::pump(size_t byteBudget) {
-    // Completing a movie in level 0 runs its first actions, which may ask for more: the
-    // new streams wait for the next pump.
     // Import sources the movies wait for are fetched like the rest.
     for (const LibraryRequest& request : player_.libraryRequests) {
         if (streams_.size() >= kMaxPendingLoads) break;
@@ -124,6 +123,8 @@ void LoadRequests::pump(size_t byteBudget) {
         streams_.push_back(std::move(stream));
     }
     player_.libraryRequests.clear();
+    // Completing a movie in level 0 runs its first actions, which may ask for more: the
+    // new streams wait for the next pump.
     const size_t count = streams_.size();
     for (size_t i = 0; i < count && i < streams_.size(); ++i) {
         UrlStream& stream = *streams_[i];
@@ -137,6 +138,11 @@ void LoadRequests::pump(size_t byteBudget) {
 
 void LoadRequests::begin(UrlStream& stream) {
     stream.begun = true;
+    if (stream.consumer == LoadConsumer::movieIntoClip && stream.url.text.empty()) {
+        placeClipMovie(stream);
+        stream.finished = true;
+        return;
+    }
     std::string path;
     if (!localFilePath(stream.url, path) || !stream.file.open(path)) {
         stream.finished = true;
@@ -152,6 +158,10 @@ void LoadRequests::begin(UrlStream& stream) {
         // Imports naming the same text find it by that text.
         library->url = stream.url.text;
         library->sourceUrl = stream.requestedUrl;
+        return;
+    }
+    if (stream.consumer == LoadConsumer::movieIntoClip) {
+        if (!placeClipMovie(stream)) stream.finished = true;
         return;
     }
     if (stream.consumer != LoadConsumer::movieIntoLevel) return;
@@ -175,13 +185,12 @@ void LoadRequests::begin(UrlStream& stream) {
 
 void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
     MovieStream* movie = nullptr;
-    if (stream.consumer != LoadConsumer::variables) {
-        movie = stream.consumer == LoadConsumer::library ? player_.libraryNumbered(stream.level)
-                                                         : player_.findLevel(stream.level);
-        if (!movie) {
-            stream.finished = true;  // the level or library went meanwhile
-            return;
-        }
+    if (stream.consumer == LoadConsumer::library) movie = player_.libraryNumbered(stream.level);
+    else if (stream.consumer == LoadConsumer::movieIntoLevel) movie = player_.findLevel(stream.level);
+    else if (stream.consumer == LoadConsumer::movieIntoClip) movie = clipMovieOf(stream);
+    if (!movie && stream.consumer != LoadConsumer::variables) {
+        stream.finished = true;  // the level, library or clip went meanwhile
+        return;
     }
     std::vector<uint8_t> block(kLocalReadBlock);
     size_t left = byteBudget > 0 ? byteBudget : SIZE_MAX;
@@ -245,6 +254,32 @@ void LoadRequests::deliverVariables(UrlStream& stream) {
     }
     stream.text.clear();
     raiseClipEvent(player_.displayList, *clip, kClipEventData);
+}
+
+bool LoadRequests::placeClipMovie(UrlStream& stream) {
+    ScriptObject* object = findClipByPath(player_, stream.clipPath);
+    DisplayObject* clip = object ? object->clip : nullptr;
+    if (!clip) return false;
+    // Loads still feeding the clip go: the newer movie takes its place.
+    for (auto& other : streams_) {
+        if (other.get() != &stream && other->consumer == LoadConsumer::movieIntoClip && other->begun &&
+            other->clipPath == stream.clipPath) {
+            other->finished = true;
+        }
+    }
+    MovieStream* movie = player_.loadIntoClip(*clip);
+    if (!movie) return false;
+    movie->url = stream.url.text;
+    movie->sourceUrl = stream.url.text;
+    stream.clipMovie = movie;
+    stream.clipTimeline = movie;
+    return true;
+}
+
+MovieStream* LoadRequests::clipMovieOf(const UrlStream& stream) {
+    ScriptObject* object = findClipByPath(player_, stream.clipPath);
+    DisplayObject* clip = object ? object->clip : nullptr;
+    return clip && clip->thread == stream.clipTimeline ? stream.clipMovie : nullptr;
 }
 
 void LoadRequests::abortLevelLoads(int32_t level, const UrlStream* except) {

@@ -49,6 +49,10 @@ private:
     // A web page for a browser window.
     void openPage(ScriptObject* clip, std::string_view url, std::string_view window);
     void begin(UrlStream& stream);
+    // Puts a new movie in place of the stream's clip; false when the clip is gone.
+    bool placeClipMovie(UrlStream& stream);
+    // The movie the stream feeds into its clip, while the clip still shows it.
+    MovieStream* clipMovieOf(const UrlStream& stream);
     void feed(UrlStream& stream, size_t byteBudget);
     void complete(UrlStream& stream);
     void deliverVariables(UrlStream& stream);

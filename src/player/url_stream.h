@@ -10,8 +10,12 @@
 
 namespace vexa {
 
+class MovieStream;
+struct TimelineThread;
+
 enum class LoadConsumer : uint8_t {
     movieIntoLevel,
+    movieIntoClip,  // the clip named by clipPath; an empty URL leaves the clip empty
     library,  // a definitions-only movie an import waits for; level is its number
     variables,
 };
@@ -22,6 +26,10 @@ struct UrlStream {
     int32_t level = -1;      // the level fed, or -1 for a clip
     std::string clipPath;    // the dot-form target path of the clip fed
     std::string requestedUrl;  // a library's URL as the import named it
+    // The movie shown in the clip, and its timeline as the clip holds it: compared with
+    // the clip's timeline before the movie is touched, since the clip may go meanwhile.
+    MovieStream* clipMovie = nullptr;
+    const TimelineThread* clipTimeline = nullptr;
     LocalFileStream file;
     int64_t bytesLoaded = 0;
     int64_t bytesTotal = -1;  // -1 while unknown

@@ -34,6 +34,19 @@ std::vector<uint8_t> framesMovie(const std::vector<std::string>& frames, size_t 
     return movie.build();
 }
 
+// A movie with an empty clip named holder at depth 1; its first frame runs the text.
+MovieBuilder holderMovie(const std::string& text) {
+    MovieBuilder movie(6);
+    movie.frameSize(20, 20);
+    TagList sprite;
+    sprite.showFrame();
+    movie.sprite(5, sprite);
+    test::place2(movie, {.depth = 1, .id = 5, .name = "holder"});
+    test::doAction(movie, text);
+    movie.showFrame();
+    return movie;
+}
+
 std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 class LocalLoads : public ::testing::Test {
@@ -106,6 +119,47 @@ TEST_F(LocalLoads, AMovieInALevelIsReplacedInPlaceAndUnloaded) {
               "a 1 " + dir.file("a.vxb") + "\nmain a\na 2\nmain a\nmain a\nb 1\nmain b\nmain undefined\n");
 }
 
+TEST_F(LocalLoads, AMovieInAClipKeepsTheClipsPlaceAndGoesWithUnloadMovie) {
+    write("child.vxb", framesMovie({R"(push "childVar", "set" setVariable
+        push "child " push "_name" getVariable add2 push " " add2 push "_parent" getVariable add2 push " " add2
+        push "_x" getVariable add2 trace)", R"(push "child 2" trace stop)"}));
+    MovieBuilder movie(6);
+    movie.frameSize(20, 20);
+    TagList sprite;
+    test::doAction(sprite, R"(push "old holder" trace stop)");
+    sprite.showFrame();
+    movie.sprite(5, sprite);
+    test::place2(movie, {.depth = 1, .id = 5, .matrix = test::translate(200, 0), .name = "holder"});
+    const std::string show = R"(push "main " push "holder" getVariable typeOf add2 push " " add2
+        push "holder.childVar" getVariable add2 trace)";
+    const std::vector<std::string> frames = {
+        R"(push "child.vxb", 1, "holder" getVariable push "loadMovie" callMethod pop)",
+        show,
+        show + R"( push 0, "holder" getVariable push "unloadMovie" callMethod pop)",
+        show + " stop",
+    };
+    for (const std::string& text : frames) {
+        test::doAction(movie, text);
+        movie.showFrame();
+    }
+    EXPECT_EQ(run(movie.build(), 5), "old holder\nchild holder _level0 10\nmain movieclip set\nchild 2\n"
+                                     "main movieclip set\nmain movieclip \n");
+}
+
+TEST_F(LocalLoads, AClipRemovedWhileItsMovieArrivesStopsTheLoad) {
+    write("big.vxb", framesMovie({R"(push "big 1" trace)", "", "", R"(push "big done" trace stop)"}, 3000));
+    MovieBuilder movie = holderMovie(R"(push "big.vxb", 1, "holder" getVariable push "loadMovie" callMethod pop)");
+    test::doAction(movie, R"(push "loaded " push "holder._framesloaded" getVariable add2 trace)");
+    movie.showFrame();
+    test::remove2(movie, 1);
+    test::doAction(movie, R"(push "gone " push "holder" getVariable typeOf add2 trace)");
+    movie.showFrame();
+    movie.showFrame();
+    test::doAction(movie, R"(push "end" trace stop)");
+    movie.showFrame();
+    EXPECT_EQ(run(movie.build(), 8, {"--bytes-per-tick", "3100"}), "big 1\nloaded 1\ngone undefined\nend\n");
+}
+
 TEST_F(LocalLoads, AMovieLoadedIntoLevelZeroTakesTheWholePlayer) {
     write("next.vxb", framesMovie({R"(push "new 1 " push "left" getVariable typeOf add2 trace)",
                                    R"(push "new 2" trace stop)"}));
@@ -164,6 +218,13 @@ TEST_F(LocalLoads, BadLevelsAreRefusedAndAMovieReloadingItselfEveryFrameStaysBou
            push "self.vxb", "_level1" getURL2 0 stop)",
     });
     EXPECT_EQ(run(movie, 5), "self\nself\nself\nself\n");
+
+    // The same inside a clip: the movie replaces itself in its clip every tick.
+    write("inclip.vxb", framesMovie({R"(push "in clip " push "_name" getVariable add2 trace
+        push "inclip.vxb", 1, "this" getVariable push "loadMovie" callMethod pop)"}));
+    MovieBuilder holder =
+        holderMovie(R"(push "inclip.vxb", 1, "holder" getVariable push "loadMovie" callMethod pop stop)");
+    EXPECT_EQ(run(holder.build(), 4), "in clip holder\nin clip holder\nin clip holder\n");
 }
 
 }  // namespace
