@@ -247,6 +247,7 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
     host.bestQuality = quality.best;
     MovieStream& movie = host.rootMovie();
     movie.url = options.movie;
+    host.loadBytesPerTick = static_cast<size_t>(options.bytesPerTick);
     const bool pictures = !options.png.empty() || !options.pngDir.empty();
     // Replayed mouse points go through the stage's layout, so events need a stage too.
     if (pictures || !options.events.empty()) {
@@ -267,7 +268,9 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
     for (int64_t tick = 0; tick < options.frames && !host.quitReceived; ++tick) {
         size_t piece = options.bytesPerTick > 0 ? static_cast<size_t>(options.bytesPerTick) : file.size();
         piece = std::min(piece, file.size() - sent);
-        if (piece > 0 || sent == 0) movie.pushBytes(file.data() + sent, piece);
+        // A movie loaded into level 0 has taken the file's place: the rest stays out.
+        const bool replaced = movie.url != options.movie;
+        if (!replaced && (piece > 0 || sent == 0)) movie.pushBytes(file.data() + sent, piece);
         sent += piece;
         replay.beforeTick(host, tick + 1);
         host.tick();

@@ -29,6 +29,7 @@ const char kUsage[] =
     "  vexa run MOVIE [options]         play headless; trace output goes to stdout, one line per call\n"
     "      --frames N                   frame ticks to run (default: the movie's frame count)\n"
     "      --bytes-per-tick K           stream the file in, K bytes before each tick\n"
+    "                                   (and each load the movie asks for, K bytes a tick)\n"
     "      --dump-tree                  print the display tree after the last tick\n"
     "      --png FILE                   write the stage after the last tick as a PNG\n"
     "      --png-dir DIR                write every tick's stage as DIR/frame-0001.png, ...\n"

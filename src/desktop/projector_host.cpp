@@ -88,6 +88,8 @@ void ProjectorHost::showMenuBar(bool shown) {
 
 void ProjectorHost::execProgram(std::string_view name) { startTwcommandProgram(programPath_, name); }
 
+void ProjectorHost::openInBrowser(std::string_view url, std::string_view) { platform_.openInBrowser(std::string(url)); }
+
 void ProjectorHost::stageLayoutChanged() {
     layoutStage();
     drawNow();

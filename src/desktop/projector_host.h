@@ -47,6 +47,7 @@ public:
     void setFullScreen(bool on) override;
     void showMenuBar(bool shown) override;
     void execProgram(std::string_view name) override;
+    void openInBrowser(std::string_view url, std::string_view window) override;
     void stageLayoutChanged() override;
     void redrawNow() override { drawNow(); }
     // A steady clock from the host's start, a seed from the clock, and the system's wall

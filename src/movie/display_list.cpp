@@ -221,8 +221,8 @@ DisplayObject* placeObject(DisplayList& list, DisplayObject& parent, const Place
         if (info.version >= 6) createScriptObject(list, *node);
         break;
     case kindMovieInClip:
-        // Movies loaded into clips arrive with the URL requests; their placement binds
-        // the loaded movie's own stream here.
+        // The loaded movie's own stream becomes the timeline after the placement
+        // (Levels::loadIntoClip).
         break;
     default:
         break;
@@ -312,10 +312,13 @@ void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
     unlinkScriptMasks(*node);
     engineDelete(node->drawing);
     node->drawing = nullptr;
+    MovieStream* loadedMovie = nullptr;
     if (TimelineThread* thread = node->thread) {
         if (thread->isMainTimeline()) {
-            // A level's root instance: the movie stays with its level.
+            // A level's root instance: the movie stays with its level. A movie loaded
+            // into a clip goes with its instance, once the instance is gone.
             if (thread->clip == node) thread->clip = nullptr;
+            if (node->kind() == kindMovieInClip) loadedMovie = thread->stream;
         } else {
             if (thread->inThreadList && list.levels) list.levels->removeThread(*thread);
             if (list.levels) list.levels->forgetClipObject(*thread);
@@ -327,6 +330,7 @@ void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
     // Text field and video objects are freed by their own code once it exists. The
     // character goes with the node.
     engineDelete(node);
+    if (loadedMovie && list.levels) list.levels->movieInClipGone(loadedMovie);
 }
 
 void purgeParked(DisplayList& list) {

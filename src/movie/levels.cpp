@@ -94,6 +94,61 @@ MovieStream* Levels::newLibrary(int32_t number) {
     return library;
 }
 
+MovieStream* Levels::loadIntoClip(DisplayObject& clip) {
+    DisplayObject* parent = clip.parent;
+    if (!parent || !clip.character || !isSpriteKind(clip.kind())) return nullptr;
+    auto* stream = engineNew<MovieStream>(this);
+    if (!stream) return nullptr;
+    stream->levelNumber = -1;
+    CharacterDef* character = defineCharacter(*stream, kMovieInClipId);
+    if (!character) {
+        engineDelete(stream);
+        return nullptr;
+    }
+    character->kind = kindMovieInClip;
+    character->bounds = clip.character->bounds;
+    const MovieStream* owner = clip.character->owner;
+    // What the placement keeps of the clip, copied before the clip goes.
+    const std::string name = clip.name;
+    PlaceInfo info;
+    info.flags = kPlaceHasCharacter | kPlaceHasMatrix | kPlaceHasColorTransform | kPlaceHasRatio;
+    info.character = character;
+    info.thread = stream;
+    info.depth = clip.depth;
+    info.matrix = clip.matrix;
+    info.colorTransform = clip.colorTransform;
+    info.ratio = clip.ratio;
+    info.version = owner ? owner->version : 0;
+    if (!name.empty()) {
+        info.flags |= kPlaceHasName;
+        info.name = name;
+        info.hasName = true;
+    }
+    if (clip.clipDepth != 0) {
+        info.flags |= kPlaceHasClipDepth;
+        info.clipDepth = clip.clipDepth;
+    }
+    const uint8_t* clipActions = clip.thread ? clip.thread->clipActions : nullptr;
+    const int32_t clipActionsLength = clip.thread ? clip.thread->clipActionsLength : 0;
+    removeObject(displayList, &clip);
+    DisplayObject* node = findAtDepth(*parent, info.depth) ? nullptr : placeObject(displayList, *parent, info);
+    if (!node) {
+        engineDelete(stream);
+        return nullptr;
+    }
+    node->thread = stream;
+    stream->clip = node;
+    stream->displayList = &displayList;
+    stream->clipActions = clipActions;
+    stream->clipActionsLength = clipActionsLength;
+    addThread(*stream);
+    return stream;
+}
+
+void Levels::movieInClipGone(MovieStream* stream) {
+    if (stream) destroyStream(stream);
+}
+
 int32_t Levels::startLibraryLoad(std::string_view url, SecurityDomain* domain) {
     int32_t number = libraryCounter++;
     // The URL requests fetch it with the target "_level" + number and the library flag;

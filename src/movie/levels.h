@@ -84,6 +84,12 @@ public:
     void unloadLevel(int32_t n);
     void unloadAll();
     MovieStream* newLibrary(int32_t number);
+    // A new movie stream shown in place of the clip: an instance of its pseudo-character
+    // at the clip's depth with the clip's matrix, color, ratio, name, clip depth and clip
+    // actions, the clip itself removed. Null (nothing changed) when it cannot be placed.
+    MovieStream* loadIntoClip(DisplayObject& clip);
+    // The instance showing a movie loaded into a clip has gone: the movie goes too.
+    void movieInClipGone(MovieStream* stream);
     // Asks for url to be loaded as an import library; the number it will appear under.
     int32_t startLibraryLoad(std::string_view url, SecurityDomain* domain);
     MovieStream* findLibrary(std::string_view url);

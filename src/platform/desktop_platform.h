@@ -30,6 +30,9 @@ public:
     // A periodic timer on the loop's thread; 0 when none could be made.
     virtual uint32_t startTimer(int32_t intervalMs, LoopCallback callback, void* data) = 0;
     virtual void stopTimer(uint32_t id) = 0;
+    // Shows a web page in the user's browser through the desktop's opener; false when
+    // there is none.
+    virtual bool openInBrowser(const std::string& url) { return false; }
 };
 
 }  // namespace vexa

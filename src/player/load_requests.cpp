@@ -1,10 +1,40 @@
 #include "player/load_requests.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/case_compare.h"
+#include "movie/display_list.h"
+#include "movie/display_object.h"
+#include "movie/movie_stream.h"
 #include "player/host_commands.h"
 #include "player/player.h"
+#include "player/player_scripts.h"
+#include "player/target_paths.h"
+#include "script/objects/object_members.h"
+#include "script/objects/script_object.h"
+#include "script/values/name_atom.h"
+#include "script/values/string_values.h"
+#include "script/values/url_encoding.h"
 
 namespace vexa {
+
+namespace {
+
+// The URL of the movie the clip comes from: relative requests are resolved against it.
+std::string baseUrlOf(Player& player, ScriptObject* clip) {
+    const DisplayObject* node = clip ? clip->clip : nullptr;
+    const MovieStream* movie = node && node->character ? node->character->owner : nullptr;
+    return movie ? movie->url : player.rootMovie().url;
+}
+
+// The movie whose strings the clip holds: its version decides how variable text reads.
+int32_t versionOf(Player& player, const DisplayObject& clip) {
+    const MovieStream* movie = clip.character ? clip.character->owner : nullptr;
+    return movie ? movie->version : player.rootMovie().version;
+}
+
+}  // namespace
 
 int32_t levelOfTarget(std::string_view target) {
     constexpr std::string_view kPrefix = "_level";
@@ -24,13 +54,241 @@ void LoadRequests::getURL(ScriptEngine& engine, ScriptObject* clip, std::string_
         player_.hostCommand(url, target);
         return;
     }
-    // Nothing to load into a level: the level is unloaded.
-    const int32_t level = levelOfTarget(target);
-    if (url.empty() && level >= 0) {
+    int32_t level = levelOfTarget(target);
+    if (asciiStartsWithNoCase(url, "javascript:")) return;  // scripts of pages never run
+    if (level < 0 && !(flags & (kLoadIntoTarget | kLoadVariables))) {
+        openPage(clip, url, target);
+        return;
+    }
+    auto stream = std::make_unique<UrlStream>();
+    stream->consumer = (flags & kLoadVariables) ? LoadConsumer::variables : LoadConsumer::movieIntoLevel;
+    // A path is resolved from the asking timeline, or from level 0 when code of the
+    // built-in library asks (a clip's own methods), whose paths are absolute.
+    ScriptObject* baseClip = clip;
+    if (level < 0 && (flags & kLoadIntoTarget)) {
+        ScriptObject* start = clip ? clip : player_.scripts().clipObject(player_.rootMovie().clip);
+        ScriptObject* object = resolveTarget(player_, start, target, kTargetClipsOnly);
+        if (!object || !object->clip) return;  // a target that names no clip gets nothing
+        if (isLevelRoot(*object->clip)) level = levelNumberOf(*object->clip);
+        else stream->clipPath = targetPath(*object->clip, '.');
+        if (!baseClip) baseClip = object;
+    }
+    if (level < 0 && stream->clipPath.empty()) return;
+    if (level >= 0 && url.empty()) {
+        // Nothing to load into a level: the level is unloaded.
+        abortLevelLoads(level, nullptr);
         player_.unloadLevel(level);
         return;
     }
-    // Later: every other request becomes a URL stream (movies, variables, the browser).
+    if (level < 0 && stream->consumer == LoadConsumer::movieIntoLevel) stream->consumer = LoadConsumer::movieIntoClip;
+    if (url.empty() && stream->consumer != LoadConsumer::movieIntoClip) return;
+    stream->level = level;
+    if (streams_.size() >= kMaxPendingLoads) return;
+    if (url.empty()) {
+        streams_.push_back(std::move(stream));  // the clip is emptied in turn
+        return;
+    }
+    stream->url = parseUrl(resolveUrl(baseUrlOf(player_, baseClip), url));
+    std::string path;
+    if (!localFilePath(stream->url, path)) {
+        // Later: HTTP, HTTPS and FTP on worker threads, the clip's variables appended to
+        // GET requests and sent as the body of POST ones.
+        return;
+    }
+    streams_.push_back(std::move(stream));
+}
+
+void LoadRequests::openPage(ScriptObject* clip, std::string_view url, std::string_view window) {
+    // Only web pages go to the browser: local files, other schemes and text with control
+    // characters never reach the desktop's opener.
+    ParsedUrl page = parseUrl(resolveUrl(baseUrlOf(player_, clip), url));
+    if (page.kind != UrlKind::web || !page.valid) return;
+    for (char c : page.text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return;
+    }
+    // Later: the clip's variables appended for GET and posted for POST.
+    player_.openInBrowser(page.text, window);
+}
+
+void LoadRequests::pump(size_t byteBudget) {
+    // Import sources the movies wait for are fetched like the rest.
+    for (const LibraryRequest& request : player_.libraryRequests) {
+        if (streams_.size() >= kMaxPendingLoads) break;
+        auto stream = std::make_unique<UrlStream>();
+        stream->consumer = LoadConsumer::library;
+        stream->level = request.number;
+        // Later: resolved against the importing movie's URL once requests carry it.
+        stream->url = parseUrl(resolveUrl(player_.rootMovie().url, request.url));
+        stream->requestedUrl = request.url;
+        streams_.push_back(std::move(stream));
+    }
+    player_.libraryRequests.clear();
+    // Completing a movie in level 0 runs its first actions, which may ask for more: the
+    // new streams wait for the next pump.
+    const size_t count = streams_.size();
+    for (size_t i = 0; i < count && i < streams_.size(); ++i) {
+        UrlStream& stream = *streams_[i];
+        if (!stream.finished && !stream.begun) begin(stream);
+        if (!stream.finished) feed(stream, byteBudget);
+    }
+    streams_.erase(std::remove_if(streams_.begin(), streams_.end(),
+                                  [](const std::unique_ptr<UrlStream>& s) { return s->finished; }),
+                   streams_.end());
+}
+
+void LoadRequests::begin(UrlStream& stream) {
+    stream.begun = true;
+    if (stream.consumer == LoadConsumer::movieIntoClip && stream.url.text.empty()) {
+        placeClipMovie(stream);
+        stream.finished = true;
+        return;
+    }
+    std::string path;
+    if (!localFilePath(stream.url, path) || !stream.file.open(path)) {
+        stream.finished = true;
+        return;
+    }
+    stream.bytesTotal = stream.file.size();
+    if (stream.consumer == LoadConsumer::library) {
+        MovieStream* library = player_.newLibrary(stream.level);
+        if (!library) {
+            stream.finished = true;
+            return;
+        }
+        // Imports naming the same text find it by that text.
+        library->url = stream.url.text;
+        library->sourceUrl = stream.requestedUrl;
+        return;
+    }
+    if (stream.consumer == LoadConsumer::movieIntoClip) {
+        if (!placeClipMovie(stream)) stream.finished = true;
+        return;
+    }
+    if (stream.consumer != LoadConsumer::movieIntoLevel) return;
+    // The new movie takes the level's place now; loads still feeding it go. A movie
+    // that replaces level 0 replaces everything, and the old movie's loads go too.
+    abortLevelLoads(stream.level, &stream);
+    if (stream.level == 0) {
+        for (auto& other : streams_) {
+            if (other.get() != &stream) other->finished = true;
+        }
+    }
+    MovieStream* movie = player_.getLevel(stream.level);
+    if (!movie) {
+        stream.finished = true;
+        return;
+    }
+    movie->url = stream.url.text;
+    movie->sourceUrl = stream.url.text;
+    // Later: the level is registered with the security domain of its URL.
+}
+
+void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
+    MovieStream* movie = nullptr;
+    if (stream.consumer == LoadConsumer::library) movie = player_.libraryNumbered(stream.level);
+    else if (stream.consumer == LoadConsumer::movieIntoLevel) movie = player_.findLevel(stream.level);
+    else if (stream.consumer == LoadConsumer::movieIntoClip) movie = clipMovieOf(stream);
+    if (!movie && stream.consumer != LoadConsumer::variables) {
+        stream.finished = true;  // the level, library or clip went meanwhile
+        return;
+    }
+    std::vector<uint8_t> block(kLocalReadBlock);
+    size_t left = byteBudget > 0 ? byteBudget : SIZE_MAX;
+    bool ended = false;
+    while (left > 0) {
+        const int64_t got = stream.file.read(block.data(), std::min(left, block.size()));
+        if (got < 0) {
+            stream.finished = true;
+            break;
+        }
+        if (got == 0) {
+            ended = true;
+            break;
+        }
+        stream.bytesLoaded += got;
+        left -= static_cast<size_t>(got);
+        if (movie) {
+            movie->pushBytes(block.data(), static_cast<size_t>(got));
+            // A movie that is complete or broken needs no more bytes.
+            if (movie->complete() || movie->status != kMovieOk) {
+                ended = true;
+                break;
+            }
+        } else if (static_cast<int64_t>(stream.text.size()) + got > kMaxVariableText) {
+            stream.finished = true;
+            break;
+        } else {
+            stream.text.append(reinterpret_cast<const char*>(block.data()), static_cast<size_t>(got));
+        }
+    }
+    if (ended) complete(stream);
+    if (movie) movie->processArrived();
+}
+
+void LoadRequests::complete(UrlStream& stream) {
+    stream.finished = true;
+    stream.file.close();
+    if (stream.consumer == LoadConsumer::variables) deliverVariables(stream);
+}
+
+void LoadRequests::deliverVariables(UrlStream& stream) {
+    DisplayObject* clip = nullptr;
+    if (stream.level >= 0) {
+        MovieStream* level = player_.findLevel(stream.level);
+        clip = level ? level->clip : nullptr;
+    } else if (ScriptObject* object = findClipByPath(player_, stream.clipPath)) {
+        clip = object->clip;
+    }
+    ScriptEngine& engine = player_.scripts().engine;
+    ScriptObject* object = clip ? player_.scripts().clipObject(clip) : nullptr;
+    if (!object) return;  // the target went while the text arrived
+    // Strings set outside running code are UTF-8; older movies' text is in the code page.
+    const bool utf8 = versionOf(player_, *clip) >= 6;
+    const CodePage& page = *engine.codePage;
+    // Later: System.useCodepage, once the System object exists.
+    const VariableDecoding decoding{utf8, false, &page};
+    for (const UrlVariable& variable : decodeUrlVariables(stream.text, decoding)) {
+        AtomRef name = AtomRef::adopt(internText(engine.atoms, variable.name));
+        if (!name.get()) continue;
+        setMember(engine, object, name, makeString(engine, utf8 ? variable.value : codePageToUtf8(page, variable.value)));
+    }
+    stream.text.clear();
+    raiseClipEvent(player_.displayList, *clip, kClipEventData);
+}
+
+bool LoadRequests::placeClipMovie(UrlStream& stream) {
+    ScriptObject* object = findClipByPath(player_, stream.clipPath);
+    DisplayObject* clip = object ? object->clip : nullptr;
+    if (!clip) return false;
+    // Loads still feeding the clip go: the newer movie takes its place.
+    for (auto& other : streams_) {
+        if (other.get() != &stream && other->consumer == LoadConsumer::movieIntoClip && other->begun &&
+            other->clipPath == stream.clipPath) {
+            other->finished = true;
+        }
+    }
+    MovieStream* movie = player_.loadIntoClip(*clip);
+    if (!movie) return false;
+    movie->url = stream.url.text;
+    movie->sourceUrl = stream.url.text;
+    stream.clipMovie = movie;
+    stream.clipTimeline = movie;
+    return true;
+}
+
+MovieStream* LoadRequests::clipMovieOf(const UrlStream& stream) {
+    ScriptObject* object = findClipByPath(player_, stream.clipPath);
+    DisplayObject* clip = object ? object->clip : nullptr;
+    return clip && clip->thread == stream.clipTimeline ? stream.clipMovie : nullptr;
+}
+
+void LoadRequests::abortLevelLoads(int32_t level, const UrlStream* except) {
+    for (auto& stream : streams_) {
+        if (stream.get() != except && stream->consumer == LoadConsumer::movieIntoLevel && stream->level == level &&
+            stream->begun) {
+            stream->finished = true;
+        }
+    }
 }
 
 }  // namespace vexa

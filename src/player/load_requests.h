@@ -1,18 +1,36 @@
-// Load requests from scripts (getURL and its kin): host commands go to the host, and a
-// request with an empty URL unloads the level it names.
+// Load requests from scripts (getURL and its kin): host commands go to the host, a
+// request with an empty URL unloads the level it names, web pages go to the host for a
+// browser window, and movies, variables and the import libraries movies wait for are
+// read from local files as URL streams that the player feeds between frames, oldest
+// first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string_view>
 
+#include "player/url_stream.h"
 #include "script/interpreter/script_bridges.h"
 
 namespace vexa {
 
 class Player;
+class MovieStream;
 
 // The level number a target names ("_level" and decimal digits, any case), or -1.
 int32_t levelOfTarget(std::string_view target);
+
+// getURL flags: the low two bits are the method (1 GET, 2 POST).
+constexpr uint8_t kLoadMethodMask = 0x03;
+constexpr uint8_t kLoadIntoTarget = 0x40;  // the target is a clip path, not a window name
+constexpr uint8_t kLoadVariables = 0x80;
+
+// Streams waiting at most; a movie that asks for more each frame loses the newest asks.
+constexpr size_t kMaxPendingLoads = 256;
+// Variable text longer than this fails the load.
+constexpr int64_t kMaxVariableText = 64 << 20;
 
 class LoadRequests final : public LoadBridge {
 public:
@@ -21,8 +39,28 @@ public:
     void getURL(ScriptEngine& engine, ScriptObject* clip, std::string_view url, std::string_view target,
                 uint8_t flags) override;
 
+    // Feeds every stream, oldest first: at most byteBudget bytes each (0: all there
+    // is), then completes the streams that have reached their end. Runs no scripts; the
+    // data events it raises run with the frame's actions.
+    void pump(size_t byteBudget);
+    bool idle() const { return streams_.empty(); }
+
 private:
+    // A web page for a browser window.
+    void openPage(ScriptObject* clip, std::string_view url, std::string_view window);
+    void begin(UrlStream& stream);
+    // Puts a new movie in place of the stream's clip; false when the clip is gone.
+    bool placeClipMovie(UrlStream& stream);
+    // The movie the stream feeds into its clip, while the clip still shows it.
+    MovieStream* clipMovieOf(const UrlStream& stream);
+    void feed(UrlStream& stream, size_t byteBudget);
+    void complete(UrlStream& stream);
+    void deliverVariables(UrlStream& stream);
+    // Loads of the level that have not finished go: the level is replaced or unloaded.
+    void abortLevelLoads(int32_t level, const UrlStream* except);
+
     Player& player_;
+    std::deque<std::unique_ptr<UrlStream>> streams_;
 };
 
 }  // namespace vexa

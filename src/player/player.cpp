@@ -52,7 +52,12 @@ int32_t Player::tick() {
     const bool wasStarted = started;
     rootMovie().processArrived();
     if (wasStarted || !started) frameStep();
-    return wasStarted && started ? 1 : 0;
+    const int32_t advanced = wasStarted && started ? 1 : 0;
+    // The loads asked for so far are fed between frames; what their arrival raised runs
+    // at once.
+    scripts_->loads().pump(loadBytesPerTick);
+    if (started) runActions();
+    return advanced;
 }
 
 void Player::frameStep() {

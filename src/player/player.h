@@ -53,6 +53,9 @@ public:
     virtual void setFullScreen(bool on) {}
     virtual void showMenuBar(bool shown) {}
     virtual void execProgram(std::string_view name) {}
+    // A web page (http or https) the movie asked to show in the named browser window;
+    // any browser window serves.
+    virtual void openInBrowser(std::string_view url, std::string_view window) {}
     // The scale mode, zoom or quality changed: the host lays the stage out again and
     // draws it.
     virtual void stageLayoutChanged() {}
@@ -140,6 +143,8 @@ public:
     FocusRecord focus;
     // A key event is being handled.
     bool inKeyEvent = false;
+    // Bytes each load receives per frame tick; 0 gives each all that is there.
+    size_t loadBytesPerTick = 0;
 
 private:
     // Let go last: clip objects and movies release into it.

@@ -74,6 +74,8 @@ public:
     void trace(std::string_view text) override;
 
     Player& player() { return player_; }
+    // The load requests of scripts, fed between frames.
+    LoadRequests& loads() { return loads_; }
     // The names clips answer to, interned with the engine.
     const ClipNames& clipNames() const { return clipNames_; }
 

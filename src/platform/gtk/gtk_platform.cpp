@@ -164,6 +164,12 @@ public:
     }
     PlatformDialogs& dialogs() override { return dialogs_; }
     PlatformClipboard& clipboard() override { return clipboard_; }
+    bool openInBrowser(const std::string& url) override {
+        GError* error = nullptr;
+        const bool opened = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+        if (error) g_error_free(error);
+        return opened;
+    }
 
     int runLoop() override {
         if (!quitRequested_) gtk_main();

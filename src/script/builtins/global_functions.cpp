@@ -10,6 +10,7 @@
 #include "script/values/conversions.h"
 #include "script/values/number_text.h"
 #include "script/values/text_units.h"
+#include "script/values/url_encoding.h"
 
 namespace vexa {
 namespace {
@@ -21,58 +22,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // System.useCodepage: escape and unescape take text outside the movie as code-page text.
 // Later: the switch of the System object; until it exists it is off.
 bool useCodepage(ScriptEngine&) { return false; }
-
-bool keptByEscape(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::string escapeText(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (keptByEscape(byte)) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        }
-    }
-    return out;
-}
-
-// A bad first digit drops the "%" with one following character, a bad second digit with
-// two; with utf8 a lead byte's whole sequence is copied as it is.
-std::string unescapeText(std::string_view text, bool utf8) {
-    std::string out;
-    out.reserve(text.size());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '%') {
-            int high = i + 1 < n ? hexDigit(text[i + 1]) : -1;
-            int low = high >= 0 && i + 2 < n ? hexDigit(text[i + 2]) : -1;
-            if (high >= 0 && low >= 0) out += static_cast<char>(high * 16 + low);
-            i += high < 0 ? 2 : 3;
-            continue;
-        }
-        size_t length = utf8 ? utf8SequenceLength(byte) : 1;
-        if (length > n - i) length = n - i;
-        out.append(text.substr(i, length));
-        i += length;
-    }
-    return out;
-}
 
 // Reads the text of a value: a string's own units where they read as its narrow form
 // does, else the narrow form.
@@ -95,11 +44,11 @@ void globalFunctionNatives(NativeCall& call) {
         case kEscape: {
             std::string narrow = convertToString(engine, text);
             if (utf8 && useCodepage(engine)) narrow = utf8ToCodePage(*engine.codePage, narrow);
-            setStringResult(call, escapeText(narrow));
+            setStringResult(call, urlEscape(narrow, false));
             break;
         }
         case kUnescape: {
-            std::string narrow = unescapeText(convertToString(engine, text), utf8);
+            std::string narrow = urlUnescape(convertToString(engine, text), utf8);
             if (utf8 && useCodepage(engine)) narrow = codePageToUtf8(*engine.codePage, narrow);
             setStringResult(call, narrow);
             break;
