@@ -23,22 +23,39 @@ namespace {
 
 constexpr int kMostPrototypes = 256;
 
-// A script property of the instance's object (or its prototypes) as a setting: -1 when
-// it is not set (no object, undefined, or an accessor: no script runs in the middle of a
-// walk over the display list), else 0 or 1.
-int32_t settingOf(Player& player, const DisplayObject& node, std::string_view name) {
+// A script property of the instance's object (or its prototypes): undefined when it is
+// not set (no object, or an accessor: no script runs in the middle of a walk over the
+// display list).
+ScriptValue plainPropertyOf(Player& player, const DisplayObject& node, std::string_view name) {
     ScriptObject* object = node.thread ? node.thread->scriptObject : nullptr;
-    if (!object) return -1;
+    if (!object) return ScriptValue::undefined();
     ScriptEngine& engine = player.scripts().engine;
     AtomRef atom = AtomRef::adopt(internText(engine.atoms, name));
-    if (!atom) return -1;
+    if (!atom) return ScriptValue::undefined();
     for (int depth = 0; object && depth < kMostPrototypes; ++depth, object = nextPrototype(engine, object)) {
         const PropertySlot* slot = findOwnSlot(engine, object, atom.get());
         if (!slot) continue;
-        if (slot->accessor || slot->value.isUndefined()) return -1;
-        return toBoolean(engine, slot->value) ? 1 : 0;
+        return slot->accessor ? ScriptValue::undefined() : slot->value;
     }
-    return -1;
+    return ScriptValue::undefined();
+}
+
+// The property as a setting: -1 when it is not set, else 0 or 1.
+int32_t settingOf(Player& player, const DisplayObject& node, std::string_view name) {
+    ScriptValue value = plainPropertyOf(player, node, name);
+    if (value.isUndefined()) return -1;
+    return toBoolean(player.scripts().engine, value) ? 1 : 0;
+}
+
+// The instance's tab index, -1 when unset. Clips keep theirs in the display list (the
+// tabIndex accessor and the timeline's tag write it); buttons have no accessor, so a
+// script's tabIndex is a plain property of their object.
+int32_t tabIndexOf(Player& player, const DisplayObject& node) {
+    if (node.tabIndex >= 0 || node.isClip()) return node.tabIndex;
+    ScriptValue value = plainPropertyOf(player, node, "tabIndex");
+    if (value.isUndefined() || value.isNull()) return -1;
+    const double index = toNumber(player.scripts().engine, value);
+    return index >= 0 && index < 2147483647.0 ? static_cast<int32_t>(index) : -1;
 }
 
 bool removedClip(const DisplayObject& node) { return node.thread && node.thread->parked; }
@@ -67,7 +84,7 @@ std::vector<WalkCandidate> walkTabCandidates(Player& player) {
             // Later: edit text fields that can take the focus (selectable or input) count.
             const bool counts = node.kind() == kindButton || (node.isClip() && actsAsButton(player, node)) ||
                                 (node.isClip() && (enabled == 1 || node.tabIndex >= 0));
-            if (counts) out.push_back({&node, node.tabIndex});
+            if (counts) out.push_back({&node, tabIndexOf(player, node)});
         }
         return node.isClip() && settingOf(player, node, "tabChildren") != 0;
     };

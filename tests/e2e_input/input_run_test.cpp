@@ -145,6 +145,52 @@ TEST(InputReplay, KeysReachTheKeyListenersWithTheCharactersTheyType) {
     EXPECT_EQ(run.out, "65 97\n16 0\n49 33\n65 97\n191 63\n13 13\n");
 }
 
+// The two buttons with tabIndex b before a; every frame traces the focus and whether Tab
+// is held.
+MovieBuilder tabMovie() {
+    MovieBuilder movie(6);
+    movie.frameSize(200, 100).backgroundColor(255, 255, 255);
+    test::defineStateShapes(movie);
+    test::defineButton2(movie, 10, test::stateRecords(), test::tracingConditions("a"));
+    test::defineButton2(movie, 11, test::stateRecords(), test::tracingConditions("b"));
+    test::place2(movie, {.depth = 1, .id = 10, .name = "a"});
+    test::place2(movie, {.depth = 2, .id = 11, .matrix = test::translate(2000, 0), .name = "b"});
+    test::doAction(movie, "push \"a\" getVariable push \"tabIndex\", 2 setMember\n"
+                          "push \"b\" getVariable push \"tabIndex\", 1 setMember");
+    for (int k = 0; k < 5; ++k) {
+        test::doAction(movie, test::show(test::call("Selection", "getFocus")) +
+                                  test::show(test::call("Key", "isDown", {test::num(9)})));
+        movie.showFrame();
+    }
+    return movie;
+}
+
+TEST(InputReplay, TabCyclesTheFocusInTabIndexOrderWithItsRectangle) {
+    TempDir dir;
+    CommandResult run = runWithEvents(dir, tabMovie(),
+                                      "2 keydown Tab\n"
+                                      "3 keyup Tab\n3 keydown Tab\n3 keyup Tab\n"
+                                      "4 keydown Shift\n4 keydown Tab\n4 keyup Tab\n4 keyup Shift\n"
+                                      "5 keydown Enter\n5 keyup Enter\n",
+                                      {"--frames", "5", "--png-dir", dir.file("frames")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "null\nfalse\n"
+              "_level0.b\ntrue\n"
+              "_level0.a\nfalse\n"
+              "_level0.b\nfalse\n"
+              "b press\nb release\n_level0.b\nfalse\n");
+    constexpr uint32_t kYellow = 0xFFFF00;
+    // The rectangle lines the inside of the focused button's bounds.
+    EXPECT_EQ(pixel(dir, 1, 101, 25), kRed);
+    EXPECT_EQ(pixel(dir, 2, 101, 25), kYellow);
+    EXPECT_EQ(pixel(dir, 2, 125, 25), kRed);
+    EXPECT_EQ(pixel(dir, 2, 1, 25), kRed);
+    EXPECT_EQ(pixel(dir, 3, 1, 25), kYellow);
+    EXPECT_EQ(pixel(dir, 3, 148, 25), kRed);
+    EXPECT_EQ(pixel(dir, 4, 148, 25), kYellow);
+}
+
 TEST(InputReplay, AMalformedLineStopsTheRunNamingIt) {
     for (const char* events : {"2 move 10\n", "# fine\n0 move 1 1\n", "2 jump 1 1\n", "x move 1 1\n",
                                "2 keydown NoSuchKey\n", "2 move 1 1 1\n"}) {
