@@ -1,13 +1,15 @@
 // Writes the demo movie: an evening sky with a glowing sun and rolling hills, a wheel
 // (a clip turning on its own timeline) that rolls across the stage frame by frame, and a
 // round window, a mask, through which diagonal stripes drift past. To play with: a button
-// that lights up under the mouse and darkens when pressed, and a square that the mouse
-// drags about. 48 frames at 24 frames per second, looping; compressed.
+// that lights up under the mouse and darkens when pressed, a square that the mouse
+// drags about, and a kite that the arrow keys steer. 48 frames at 24 frames per second, looping; compressed.
 //   make_demo OUT.vxb
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "support/bit_writer.h"
@@ -15,6 +17,7 @@
 #include "support/movie_builder.h"
 #include "support/record_writer.h"
 #include "support/shape_writer.h"
+#include "tools/action_assembler.h"
 
 using vexa::Matrix;
 using vexa::PackedRGBA;
@@ -42,11 +45,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr uint16_t kSun = 1, kHills = 2, kWheelRim = 3, kSpokes = 4, kStripes = 5, kPorthole = 6, kFrame = 7,
                    kWheel = 10, kTitleFont = 20, kCaptionFont = 21, kTitle = 22, kCaptionText = 23,
                    kButtonUp = 30, kButtonOver = 31, kButtonDown = 32, kButton = 33, kHandleShape = 34,
-                   kHandle = 35;
+                   kHandle = 35, kKiteShape = 36, kKite = 37;
 // Depths of the main timeline.
 constexpr uint16_t kSunDepth = 1, kHillsDepth = 2, kPortholeDepth = 10, kStripesDepth = 11, kFrameDepth = 12,
                    kWheelDepth = 20, kTitleDepth = 30, kCaptionDepth = 31, kButtonDepth = 40,
-                   kHandleDepth = 41;
+                   kHandleDepth = 41, kKiteDepth = 42;
 
 int32_t round32(double v) { return static_cast<int32_t>(std::lround(v)); }
 
@@ -234,6 +237,36 @@ std::vector<uint8_t> dragActions() {
     return actions.take();
 }
 
+// Clip actions of the kite: every frame it moves 8 pixels the way each held arrow key
+// points (left 37, up 38, right 39, down 40).
+std::vector<uint8_t> steeringActions() {
+    std::string text;
+    const struct {
+        int key;
+        int property;  // _x 0, _y 1
+        const char* step;
+    } arrows[] = {{37, 0, "subtract"}, {39, 0, "add2"}, {38, 1, "subtract"}, {40, 1, "add2"}};
+    for (const auto& arrow : arrows) {
+        const std::string skip = "skip" + std::to_string(arrow.key);
+        text += "push " + std::to_string(arrow.key) + ", 1, \"Key\" getVariable push \"isDown\" callMethod not if " +
+                skip + "\n";
+        text += "push \"\", " + std::to_string(arrow.property) + ", \"\", " + std::to_string(arrow.property) +
+                " getProperty push 8 " + arrow.step + " setProperty\n" + skip + ":\n";
+    }
+    text += "end";
+    vexa::tools::AssembleResult block = vexa::tools::assembleActions(text);
+    if (!block.error.empty()) {
+        std::fprintf(stderr, "make_demo: %s\n", block.error.c_str());
+        std::exit(1);
+    }
+    constexpr uint32_t kEnterFrame = 0x02;
+    BitWriter actions;
+    actions.u16(0).u32(kEnterFrame);
+    actions.u32(kEnterFrame).u32(static_cast<uint32_t>(block.bytes.size())).bytes(block.bytes);
+    actions.u32(0);
+    return actions.take();
+}
+
 // Block capitals for the title, in the 1024-unit em square, 700 units high.
 std::vector<uint8_t> polygonGlyph(const std::vector<std::vector<Point>>& contours) {
     ShapeRecords records(1, 0);
@@ -352,6 +385,11 @@ int main(int argc, char** argv) {
     handle.tag(kTagPlace2, place(kPlaceHasCharacter | kPlaceHasMatrix, 1, kHandleShape, Matrix{}));
     handle.showFrame();
     movie.sprite(kHandle, handle);
+    movie.tag(kTagShape, rectangleShape(kKiteShape, Rect{-300, 300, -300, 300}, packRGBA(240, 240, 255)));
+    TagList kite;
+    kite.tag(kTagPlace2, place(kPlaceHasCharacter | kPlaceHasMatrix, 1, kKiteShape, transform(1, 45, 0, 0)));
+    kite.showFrame();
+    movie.sprite(kKite, kite);
 
     const unsigned placeNew = kPlaceHasCharacter | kPlaceHasMatrix;
     for (int frame = 0; frame < kFrames; ++frame) {
@@ -374,6 +412,9 @@ int main(int argc, char** argv) {
             BitWriter square = place(placeNew | kPlaceHasClipActions, kHandleDepth, kHandle, transform(1, 0, 7600, 7300));
             square.bytes(dragActions());
             movie.tag(kTagPlace2, square);
+            BitWriter kiteAt = place(placeNew | kPlaceHasClipActions, kKiteDepth, kKite, transform(1, 0, 4800, 2400));
+            kiteAt.bytes(steeringActions());
+            movie.tag(kTagPlace2, kiteAt);
         } else {
             movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kSunDepth, 0, sun));
             movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kStripesDepth, 0, stripes));
