@@ -153,7 +153,9 @@ void MovieStageAdapter::characterInput(uint32_t character) { vexa::characterInpu
 
 void MovieStageAdapter::focusChanged(bool hasFocus) { keyboardFocusChanged(player_, hasFocus); }
 
-int32_t MovieStageAdapter::cursorKind() const { return player_.mouse.cursorKind; }
+int32_t MovieStageAdapter::cursorKind() const {
+    return player_.mouse.hidden ? kMouseCursorHidden : player_.mouse.cursorKind;
+}
 
 bool MovieStageAdapter::rootPlays() const { return player_.started && player_.rootMovie().frameSizeKnown(); }
 

@@ -192,6 +192,8 @@ void ProjectorHost::frameTick() {
     uint32_t start = steadyMilliseconds();
     int32_t frames = engine_.tick();
     drawNow();
+    // Scripts of the frame may have shown or hidden the pointer.
+    showEngineCursor();
     if (autoQuality && window_) {
         int32_t interval = engine_.movieFacts().frameIntervalMs;
         int32_t elapsed = static_cast<int32_t>(steadyMilliseconds() - start);
@@ -406,7 +408,8 @@ bool ProjectorHost::keyUp(const KeyMessage& key) {
 
 void ProjectorHost::showEngineCursor() {
     int32_t kind = engine_.cursorKind();
-    if (kind >= 0) setCursorKind(kind);
+    if (kind < 0 || kind == shownCursor_) return;
+    if (setCursorKind(kind)) shownCursor_ = kind;
 }
 
 void ProjectorHost::mouseMove(int32_t x, int32_t y) {

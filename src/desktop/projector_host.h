@@ -120,6 +120,8 @@ private:
 
     uint32_t startTime_;
     DesktopPlatform& platform_;
+    // The cursor kind last set on the window; -1 before the first.
+    int32_t shownCursor_ = -1;
     std::string programPath_;
     std::unique_ptr<StageEngine> ownEngine_;
     StageEngine& engine_;

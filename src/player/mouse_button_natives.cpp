@@ -16,7 +16,7 @@ constexpr int32_t kButtonGetDepth = 3;
 
 }  // namespace
 
-// Later: the hosts hide the pointer over the stage while the hidden flag is set.
+// Mouse.show and Mouse.hide: the hosts show no pointer over the stage while it is hidden.
 void mouseClass(NativeCall& call) {
     Player* player = call.engine.player;
     if (!player || call.method < 0 || call.method > 1) return;

@@ -15,6 +15,7 @@ struct DisplayObject;
 // Cursor kinds the host shows (the numbering of its set-cursor operation).
 constexpr int32_t kMouseCursorHand = 0;
 constexpr int32_t kMouseCursorArrow = 1;
+constexpr int32_t kMouseCursorHidden = 5;
 
 // Tracking states of the display list's tracked button.
 constexpr int32_t kTrackIdle = 1;

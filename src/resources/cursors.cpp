@@ -14,6 +14,8 @@ const char* cursorName(int32_t kind) {
         return "grabbing";
     case kCursorTextBeam:
         return "text";
+    case kCursorHidden:
+        return "none";
     default:
         return nullptr;
     }

@@ -10,6 +10,7 @@ constexpr int32_t kCursorArrow = 1;
 constexpr int32_t kCursorGrab = 2;
 constexpr int32_t kCursorGrabbing = 3;
 constexpr int32_t kCursorTextBeam = 4;
+constexpr int32_t kCursorHidden = 5;  // no pointer over the stage (Mouse.hide)
 
 // The theme name of a cursor kind; null for kinds that are refused.
 const char* cursorName(int32_t kind);

@@ -4,6 +4,7 @@
 
 #include "player/player.h"
 #include "platform/offscreen_buffer.h"
+#include "resources/cursors.h"
 #include "support/action_blocks.h"
 #include "support/movie_builder.h"
 #include "support/temp_dir.h"
@@ -156,6 +157,27 @@ TEST(MovieStageAdapterScripts, StepAndRewindRunTheFramesActions) {
     adapter.stepBack();
     adapter.rewind();
     EXPECT_EQ(player.out, "one\ntwo\nthree\ntwo\none\n");
+}
+
+// Mouse.hide asks for no pointer over the stage, Mouse.show brings the last kind back.
+TEST(MovieStageAdapterScripts, MouseHideAndShowChooseTheCursor) {
+    Player player;
+    MovieStageAdapter adapter{player};
+    MovieBuilder movie(6);
+    movie.frameSize(100, 80).frameRate(12 << 8);
+    test::doAction(movie, test::run(test::call("Mouse", "hide")));
+    movie.showFrame();
+    test::doAction(movie, test::run(test::call("Mouse", "show")) + "stop");
+    movie.showFrame();
+    TempDir dir;
+    std::string path = dir.file("movie.vxb");
+    ASSERT_TRUE(writeFile(path, movie.build()));
+    ASSERT_TRUE(adapter.openMovieLocation(path));
+    EXPECT_EQ(adapter.cursorKind(), kMouseCursorHidden);
+    EXPECT_STREQ(cursorName(adapter.cursorKind()), "none");
+    adapter.tick();
+    EXPECT_EQ(adapter.cursorKind(), kMouseCursorArrow);
+    EXPECT_STREQ(cursorName(adapter.cursorKind()), "default");
 }
 
 TEST_F(MovieStageAdapterTest, UnreadableLocationsLeaveAnEmptyStage) {
