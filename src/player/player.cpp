@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include "base/pool_objects.h"
+#include "player/field_variables.h"
 #include "player/host_commands.h"
 #include "player/player_library.h"
 #include "player/player_scripts.h"
@@ -86,6 +87,7 @@ bool Player::nextIntervalDue(uint32_t& due) const {
 void Player::runActions() {
     if (!scripts_ || !actionsEnabled) return;
     scripts_->runActions();
+    updateBoundFields(*this);
     // Movies let go while the scripts ran release their bytes now.
     if (!scripts_->running()) releaseDeferredBuffers();
 }
@@ -101,7 +103,10 @@ StageLayout Player::stageLayout(int32_t clientWidth, int32_t clientHeight) const
     return layout;
 }
 
-void Player::instanceRemoved(DisplayObject& node) { forgetFocusWithin(*this, node); }
+void Player::instanceRemoved(DisplayObject& node) {
+    forgetFocusWithin(*this, node);
+    forgetBoundField(*this, node);
+}
 
 bool Player::clipReactsTo(const DisplayObject& clip, uint32_t eventBit) { return vexa::clipReactsTo(clip, eventBit); }
 

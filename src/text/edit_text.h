@@ -67,6 +67,8 @@ struct EditText {
     int32_t autoSize = kAutoSizeNone;
     std::string variable;
     std::vector<uint16_t> initialText;
+    std::string boundText;               // the text last copied from or to the variable
+    bool boundTextSet = false;
     Rect bounds;                         // twips
     Rect textArea;
     PackedRGBA borderColor = 0xFF000000;
