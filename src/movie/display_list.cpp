@@ -327,8 +327,10 @@ void destroyNode(DisplayList& list, DisplayObject* node, bool linked) {
     }
     if (node->renderCache && list.releaseRenderCache) list.releaseRenderCache(node->renderCache);
     node->renderCache = nullptr;
-    // Text field and video objects are freed by their own code once it exists. The
-    // character goes with the node.
+    if (node->editText && node->releaseEditText) node->releaseEditText(node->editText);
+    node->editText = nullptr;
+    // Video objects are freed by their own code once it exists. The character goes with
+    // the node.
     engineDelete(node);
     if (loadedMovie && list.levels) list.levels->movieInClipGone(loadedMovie);
 }

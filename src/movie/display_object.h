@@ -96,6 +96,7 @@ struct DisplayObject {
     uint16_t clipDepth = 0;
     int32_t buttonState = 0;              // a button's state
     void* editText = nullptr;             // the text field object of an edit text instance
+    void (*releaseEditText)(void* editText) = nullptr;  // frees it with the instance
     void* video = nullptr;                // the video display record of a video instance
     TimelineThread* thread = nullptr;     // own timeline / script object of clips and scriptable kinds
     int32_t tabIndex = -1;

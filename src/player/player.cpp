@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include "base/pool_objects.h"
+#include "player/field_variables.h"
 #include "player/host_commands.h"
 #include "player/mouse_input.h"
 #include "player/player_library.h"
@@ -94,6 +95,7 @@ bool Player::nextIntervalDue(uint32_t& due) const {
 void Player::runActions() {
     if (!scripts_ || !actionsEnabled) return;
     scripts_->runActions();
+    updateBoundFields(*this);
     // Movies let go while the scripts ran release their bytes now.
     if (!scripts_->running()) releaseDeferredBuffers();
 }
@@ -113,6 +115,7 @@ void Player::instanceRemoved(DisplayObject& node) {
     forgetFocusWithin(*this, node);
     // A drop target is only ever reported for the clip that was dropped.
     if (mouse.droppedClip == &node) mouse.droppedClip = nullptr;
+    forgetBoundField(*this, node);
 }
 
 bool Player::clipReactsTo(const DisplayObject& clip, uint32_t eventBit) { return vexa::clipReactsTo(clip, eventBit); }

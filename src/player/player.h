@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "movie/levels.h"
 #include "sound/sound_mixer.h"
@@ -141,6 +142,8 @@ public:
     KeyState keys;
     // The instance with the keyboard focus.
     FocusRecord focus;
+    // Edit text fields bound to variables, found again at each update (null: removed).
+    std::vector<DisplayObject*> boundFields;
     // A key event is being handled.
     bool inKeyEvent = false;
     // Bytes each load receives per frame tick; 0 gives each all that is there.

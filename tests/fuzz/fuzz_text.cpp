@@ -2,7 +2,9 @@
 // tables cut short or overwritten, font information records, text records with fuzzed
 // fonts, colors, offsets, heights, bit widths and glyph entries, or raw bodies), places
 // the text under a fuzzed matrix and color transform, draws it at a fuzzed quality and
-// extracts its characters. Nothing may crash or read outside the movie.
+// extracts its characters; beside it an edit text field with fuzzed flags, font, bounds,
+// layout and text (or its body cut short) is placed, scrolled and drawn. Nothing may
+// crash or read outside the movie.
 #include <cstdint>
 #include <vector>
 
@@ -11,10 +13,12 @@
 #include "movie/character_dictionary.h"
 #include "player/composition/stage_view.h"
 #include "render/target_bitmap.h"
+#include "support/edit_text_writer.h"
 #include "support/font_writer.h"
 #include "support/movie_builder.h"
 #include "support/record_writer.h"
 #include "support/timeline_tags.h"
+#include "text/edit_text.h"
 #include "text/font_character.h"
 #include "text/text_extraction.h"
 
@@ -92,6 +96,35 @@ std::vector<uint8_t> fuzzText(Input& in) {
     return body;
 }
 
+std::vector<uint8_t> fuzzEditText(Input& in) {
+    EditTextDef field;
+    field.id = 11;
+    field.bounds = Rect{static_cast<int16_t>(in.word()), static_cast<int16_t>(in.word()),
+                        static_cast<int16_t>(in.word()), static_cast<int16_t>(in.word())};
+    field.flags = in.word() & 0x7F7A;  // the has-part bits come from the parts below
+    const uint8_t has = in.byte();
+    if (has & 1) field.fontId = static_cast<uint16_t>(in.byte() % 4);
+    field.height = in.word();
+    if (has & 2) field.color = packRGBA(in.byte(), in.byte(), in.byte(), in.byte());
+    if (has & 4) field.maxLength = in.word();
+    field.layout = has & 8;
+    field.align = in.byte() % 5;
+    field.leftMargin = in.word();
+    field.rightMargin = in.word();
+    field.indent = in.word();
+    field.leading = static_cast<int16_t>(in.word());
+    if (has & 16) field.variable = "v";
+    if (has & 32) {
+        std::string text;
+        const char pieces[] = "A a-$5%\n\r\t\xef\xbc\x88\xe3\x80\x82 ";
+        for (int i = in.byte() % 40; i > 0; --i) text += pieces[in.byte() % (sizeof(pieces) - 1)];
+        field.text = text;
+    }
+    std::vector<uint8_t> body = editTextBody(field);
+    if (in.byte() % 4 == 0 && !body.empty()) body.resize(in.word() % body.size());
+    return body;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -113,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (in.byte() & 1) placement.clipDepth = 2;
     place2(movie, placement);
+    movie.tag(kTagEditTextCode, fuzzEditText(in));
+    place2(movie, {.depth = 3, .id = 11});
     movie.showFrame();
     std::vector<uint8_t> bytes = movie.build();
 
@@ -123,9 +158,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     composition::StageView view(host.displayList);
     bindTarget(view, bitmap.target(), host.rootMovie().frameRect);
     composition::layoutStage(view, host.rootMovie().frameRect, Rect{0, 48, 0, 32}, level, 0);
+    const int32_t scroll = static_cast<int16_t>(in.word());
     for (int tick = 0; tick < 2; ++tick) {
         host.tick();
         drawDirty(view);
+        // The field scrolls both ways between the frames.
+        for (DisplayObject* level = host.displayList.root.firstChild; level; level = level->next) {
+            for (DisplayObject* node = level->firstChild; node; node = node->next) {
+                if (EditText* field = editTextOf(*node)) {
+                    field->scroll = scroll;
+                    field->hscroll = scroll * 7;
+                    field->layoutValid = false;
+                    node->dirty = 1;
+                }
+            }
+        }
     }
     for (uint16_t id : {1, 2}) {
         const CharacterDef* def = findCharacter(host.rootMovie(), id);

@@ -10,6 +10,8 @@
 #include "render/drawn_shape.h"
 #include "render/geometry.h"
 #include "render/shape_parser.h"
+#include "text/edit_text.h"
+#include "text/edit_text_drawing.h"
 #include "text/static_text.h"
 
 namespace vexa::composition {
@@ -47,13 +49,14 @@ ShapeBuildParams buildParams(int32_t samplingFactor, const DisplayObject& node, 
 }
 
 // Appends the node's own shape (at matrix) to the cache: a plain or morph shape, the
-// glyphs of static text, or what a script drew into a clip. Later: edit text fields;
-// buttons, video and clips draw nothing else themselves.
-void buildOwnShape(RenderPools& pools, int32_t samplingFactor, const DisplayObject& node, const Matrix& matrix,
+// glyphs of static text, an edit text field, or what a script drew into a clip.
+// Buttons, video and clips draw nothing else themselves.
+void buildOwnShape(RenderPools& pools, int32_t samplingFactor, DisplayObject& node, const Matrix& matrix,
                    const ColorTransform& cx, Paint* maskPaint, InstanceRenderCache& cache) {
     const CharacterDef* def = node.character;
     const bool drawn = node.drawing != nullptr;
-    if (!def || (!drawn && def->kind != kindShape && def->kind != kindMorphShape && def->kind != kindStaticText)) {
+    if (!def || (!drawn && def->kind != kindShape && def->kind != kindMorphShape && def->kind != kindStaticText &&
+                 def->kind != kindEditText)) {
         return;
     }
     BitmapLookupContext lookup{def->owner, &cache.heldBitmaps};
@@ -64,6 +67,10 @@ void buildOwnShape(RenderPools& pools, int32_t samplingFactor, const DisplayObje
     cache.pools = &pools;
     if (def->kind == kindStaticText) {
         buildStaticTextEdges(pools, *def, params, cache.shape);
+        return;
+    }
+    if (def->kind == kindEditText) {
+        if (EditText* field = editTextOf(node)) buildEditTextEdges(pools, *field, params, cache.shape);
         return;
     }
     if (drawn) {

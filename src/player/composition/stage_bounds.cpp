@@ -10,6 +10,7 @@
 #include "player/composition/stage_walk.h"
 #include "render/drawn_shape.h"
 #include "render/geometry.h"
+#include "text/edit_text.h"
 
 namespace vexa::composition {
 
@@ -141,8 +142,9 @@ Rect localBounds(const DisplayObject& node) {
     switch (def->kind) {
     case kindShape:
     case kindStaticText:
-    case kindEditText:
         return def->bounds;
+    case kindEditText:
+        return editTextBounds(node);
     case kindMorphShape:
         return morphBounds(*def, node.ratio);
     default:

@@ -1,0 +1,21 @@
+// Edit text fields bound to variables. The variable path is taken from the field's parent
+// clip at every update, so a clip renamed or a field unloaded binds again or drops out on
+// its own. An update pulls a variable whose value changed into its field, else pushes a
+// field whose text changed to its variable; a field whose variable has no value writes
+// its text there.
+#pragma once
+
+namespace vexa {
+
+class Player;
+struct DisplayObject;
+
+// Updates every bound field on the stage; nothing happens while a script runs.
+void updateBoundFields(Player& player);
+// The instance goes: an update in progress passes it by.
+void forgetBoundField(Player& player, DisplayObject& node);
+
+// Later: fields answer a write of their variable at once (variableChanged from the clip
+// bridge) instead of at the next update, and HTML fields take the value as HTML.
+
+}  // namespace vexa
