@@ -90,7 +90,10 @@ void drawLine(FieldFont& font, GlyphTarget& target, const Matrix& textToDevice, 
                 }
             } else {
                 const uint16_t code = field.version >= 6 ? shown : unicodeOfCode(shown, false, font.view.shiftJis);
-                font.device.drawCode(target, code, static_cast<int32_t>(x), baseline, textToDevice, paint);
+                PlacedGlyph placed;
+                if (font.device.placeCode(code, static_cast<int32_t>(x), baseline, textToDevice, placed)) {
+                    font.device.glyphEdges(target, placed, paint);
+                }
             }
         }
         x += width;
