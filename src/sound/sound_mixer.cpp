@@ -37,7 +37,7 @@ bool SoundMixer::start(const SoundDef& sound, const SoundInfo& info, const void*
     channel->loopsLeft = info.loopCount;
     channel->envelope = envelopeOf(info);
     channel->decoder = std::move(decoder);
-    channel->decoder->reset(sound);
+    channel->decoder->reset(sound, true);
     channel->position = channel->decoder->read(nullptr, static_cast<int32_t>(channel->startSample));
     // Data that ends before the in point leaves nothing to play.
     if (channel->position < channel->startSample) return false;
@@ -79,12 +79,12 @@ int32_t SoundMixer::decodeInto(SoundChannel& channel, int16_t* scratch) {
         // The end: loop again while loops remain, unless the data itself ran out.
         if (read == want && channel.loopsLeft > 1) {
             channel.loopsLeft--;
-            channel.decoder->reset(channel.sound);
+            channel.decoder->reset(channel.sound, true);
             channel.position = channel.decoder->read(nullptr, static_cast<int32_t>(channel.startSample));
             if (channel.position == channel.startSample) continue;
         }
         // Later: queue the completion for the Sound object that started the channel.
-        std::fill(scratch + got * channels, scratch + count * channels, soundSilence(channel.sound.format));
+        std::fill(scratch + got * channels, scratch + count * channels, soundSilence(soundDecodedFormat(channel.sound.format)));
         channel.done = true;
         break;
     }
@@ -99,7 +99,7 @@ bool SoundMixer::fillBuffer(int16_t* out) {
         if (channel->done || used == kMaxSoundChannels) continue;
         std::vector<int16_t>& scratch = scratch_[used++];
         scratch.resize(size_t(samplesPerBuffer()) * 2);
-        const uint8_t format = channel->sound.format;
+        const uint8_t format = soundDecodedFormat(channel->sound.format);
         const int32_t count = decodeInto(*channel, scratch.data());
         PreviousSample last;
         last.valid = true;
