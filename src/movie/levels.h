@@ -12,6 +12,7 @@
 
 #include "movie/display_list.h"
 #include "movie/movie_stream.h"
+#include "sound/sound_mixer.h"
 
 namespace vexa {
 
@@ -69,6 +70,12 @@ public:
     virtual void levelPrepared(MovieStream& level) {}
     // A timeline reached a start-sound tag for a sound character.
     virtual void startSound(TimelineThread& thread, const CharacterDef& sound, const SoundInfo& info) {}
+
+    // Event and streaming sounds of every movie; the host takes its output buffers.
+    SoundMixer soundMixer;
+    // The sound buffer time in seconds (_soundbuftime): how far a main movie's stream
+    // is loaded ahead before it plays.
+    int32_t soundBufferTime = 5;
 
     // Level 0: embedded and never freed.
     MovieStream& rootMovie() { return rootMovie_; }

@@ -4,6 +4,7 @@
 #include "player/host_commands.h"
 #include "player/player_library.h"
 #include "player/player_scripts.h"
+#include "player/stream_sync.h"
 
 namespace vexa {
 
@@ -61,12 +62,17 @@ void Player::frameStep() {
         unloadAll();
         return;
     }
-    // Suspended playback is checked here once it exists; sound, network and
-    // streaming-sound catch-up come with their code.
+    // Suspended playback is checked here once it exists; network polling comes with
+    // its code.
     if (!started || scripts_->running()) return;
-    advanceAll();
-    displayList.queues.moveHolding();
-    runActions();
+    // A timeline with streaming sound waits for it, or catches up with it.
+    const int32_t frames = streamFramesDue(*this);
+    if (frames == 0) return;
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        advanceAll();
+        displayList.queues.moveHolding();
+        runActions();
+    }
     runIntervals(IntervalMode::PerFrame);
     // Loaders hear onLoadInit here once loading into clips exists.
     runIntervals(IntervalMode::Timer);

@@ -98,10 +98,6 @@ public:
     // Event sounds go to the mixer.
     void startSound(TimelineThread& thread, const CharacterDef& sound, const SoundInfo& info) override;
 
-    // Event sounds of every movie; the host takes its output buffers.
-    // Later: the desktop host feeds them to SDL audio; the Sound script class and the
-    // stream of each timeline drive the mixer too.
-    SoundMixer soundMixer;
 
     // The hidden level 15999 that holds the built-in library movie; null when memory ran
     // out at start-up.
@@ -122,10 +118,8 @@ public:
     // Intervals read and clear it after each call.
     // Later: the mouse and key event code reads and clears it at the end of each event.
     bool redrawAfterEvent = false;
-    // Settings scripts change through clip properties: the focus rectangle (_focusrect)
-    // and the sound buffer time in seconds (_soundbuftime).
+    // A setting scripts change through clip properties: the focus rectangle (_focusrect).
     bool focusRect = true;
-    int32_t soundBufferTime = 5;
 
 private:
     // Let go last: clip objects and movies release into it.

@@ -4,6 +4,16 @@
 
 namespace vexa {
 
+// A stream's first buffer rises from silence to full level over at most a quarter of a
+// second.
+Envelope SoundMixer::fadeIn() const {
+    Envelope envelope;
+    envelope.count = 2;
+    envelope.points[0] = EnvelopePoint{0, 0, 0};
+    envelope.points[1] = EnvelopePoint{uint32_t(std::min(samplesPerBuffer(), 11025)), 32768, 32768};
+    return envelope;
+}
+
 SoundMixer::SoundMixer(uint8_t outputFormat)
     : outputFormat_(outputFormat & 0x0F),
       outputSamples_(kOutputBufferBytes / ((soundIs16Bit(outputFormat) ? 2 : 1) * soundChannelCount(outputFormat))) {}
@@ -44,6 +54,61 @@ bool SoundMixer::start(const SoundDef& sound, const SoundInfo& info, const void*
     channels_.push_back(std::move(channel));
     // Later: open the audio device here when it is closed.
     return true;
+}
+
+int32_t SoundMixer::startStream(const SoundDef& header, StreamSource& source, int32_t startFrame, const void* owner,
+                                const void* movie) {
+    sweepDone();
+    std::unique_ptr<SoundDecoder> decoder = makeSoundDecoder(soundCompression(header.format));
+    if (!decoder || header.sampleCount == 0 || activeChannels() >= kMaxSoundChannels) return 0;
+    auto channel = std::make_unique<SoundChannel>();
+    channel->sound = header;
+    channel->owner = owner;
+    channel->source = movie;
+    channel->decoder = std::move(decoder);
+    channel->stream = &source;
+    channel->id = nextStreamId_++;
+    channel->samplesPerFrame = static_cast<int32_t>(header.sampleCount);
+    channel->played = int64_t{std::max(startFrame, 0)} * (int64_t{channel->samplesPerFrame} << soundRateShift(header.format));
+    const int32_t id = channel->id;
+    channels_.push_back(std::move(channel));
+    return id;
+}
+
+void SoundMixer::stopStream(int32_t id) {
+    for (auto& channel : channels_) channel->done |= channel->stream && channel->id == id;
+}
+
+const SoundChannel* SoundMixer::findStream(int32_t id) const {
+    for (auto& channel : channels_) {
+        if (channel->stream && channel->id == id && !channel->done) return channel.get();
+    }
+    return nullptr;
+}
+
+int32_t SoundMixer::streamFrame(int32_t id) const {
+    const SoundChannel* channel = findStream(id);
+    if (!channel || channel->starving) return -1;
+    const int64_t perFrame = int64_t{channel->samplesPerFrame} << soundRateShift(channel->sound.format);
+    int64_t played = channel->played;
+    // The buffer playing now counts as far as the output has come into it.
+    if (!channel->contributions.empty()) {
+        const auto& current = channel->contributions.front();
+        const int64_t into = outputPlayed_ - current.buffer * samplesPerBuffer();
+        if (into > 0) played += std::min<int64_t>(into, current.samples);
+    }
+    return static_cast<int32_t>((played + perFrame / 2) / perFrame);
+}
+
+void SoundMixer::outputPlayed(int64_t samples) {
+    outputPlayed_ = samples;
+    for (auto& channel : channels_) {
+        auto& list = channel->contributions;
+        while (!list.empty() && (list.front().buffer + 1) * samplesPerBuffer() <= samples) {
+            channel->played += list.front().samples;
+            list.pop_front();
+        }
+    }
 }
 
 void SoundMixer::stopAll() {
@@ -91,6 +156,60 @@ int32_t SoundMixer::decodeInto(SoundChannel& channel, int16_t* scratch) {
     return count;
 }
 
+int32_t SoundMixer::decodeStream(SoundChannel& channel, int16_t* scratch, int32_t& counted) {
+    const uint8_t format = channel.sound.format;
+    const int32_t channels = soundChannelCount(format);
+    const int32_t count = samplesPerBuffer() >> soundRateShift(format);
+    const int16_t silence = soundSilence(soundDecodedFormat(format));
+    const bool mp3 = soundCompression(format) == kCompressionMp3;
+    int32_t got = 0;
+    counted = 0;
+    while (got < count) {
+        if (channel.blockLeft > 0) {
+            const int32_t n = static_cast<int32_t>(std::min<int64_t>(count - got, channel.blockLeft));
+            const int32_t read = channel.silence ? 0 : channel.decoder->read(scratch + got * channels, n);
+            // A block whose data ends early plays silence for the rest of its samples.
+            std::fill(scratch + (got + read) * channels, scratch + (got + n) * channels, silence);
+            got += n;
+            counted += n;
+            channel.blockLeft -= n;
+            continue;
+        }
+        StreamBlock block;
+        const StreamFetch fetched = channel.stream->fetchBlock(block);
+        channel.starving = fetched == StreamFetch::Waiting;
+        if (fetched == StreamFetch::Waiting || fetched == StreamFetch::Finished) {
+            std::fill(scratch + got * channels, scratch + count * channels, silence);
+            channel.done |= fetched == StreamFetch::Finished;
+            break;
+        }
+        channel.silence = true;
+        if (fetched == StreamFetch::Empty) {
+            channel.blockLeft = channel.samplesPerFrame;
+            continue;
+        }
+        SoundDef sound = block.sound;
+        sound.seekSamples = 0;
+        int64_t samples = std::max(block.sampleCount, 0);
+        if (mp3 && samples == 0) {
+            // An empty MP3 block with a negative seek stands for that much silence.
+            channel.blockLeft = block.seek < 0 ? -int64_t{block.seek} : 0;
+            continue;
+        }
+        if (mp3 && channel.seekPending && block.seek >= 0) {
+            sound.seekSamples = block.seek;
+            samples = std::max<int64_t>(0, samples - block.seek);
+            channel.seekPending = false;
+        }
+        channel.decoder->reset(sound, channel.firstBlock);
+        channel.firstBlock = false;
+        channel.silence = false;
+        channel.blockLeft = samples;
+    }
+    if (channel.starving) counted = 0;
+    return count;
+}
+
 bool SoundMixer::fillBuffer(int16_t* out) {
     const int32_t outputChannels = soundChannelCount(outputFormat_);
     const int32_t values = outputSamples_ * outputChannels;
@@ -100,7 +219,9 @@ bool SoundMixer::fillBuffer(int16_t* out) {
         std::vector<int16_t>& scratch = scratch_[used++];
         scratch.resize(size_t(samplesPerBuffer()) * 2);
         const uint8_t format = soundDecodedFormat(channel->sound.format);
-        const int32_t count = decodeInto(*channel, scratch.data());
+        int32_t counted = 0;
+        const int32_t count =
+            channel->stream ? decodeStream(*channel, scratch.data(), counted) : decodeInto(*channel, scratch.data());
         PreviousSample last;
         last.valid = true;
         for (int32_t c = 0; c < soundChannelCount(format); ++c) {
@@ -110,6 +231,12 @@ bool SoundMixer::fillBuffer(int16_t* out) {
         channel->previous = last;
         applyEnvelope(scratch.data(), outputSamples_, outputFormat_, channel->envelope, channel->mixedSamples);
         channel->mixedSamples += samplesPerBuffer();
+        if (channel->stream) {
+            if (channel->firstBuffer) applyEnvelope(scratch.data(), outputSamples_, outputFormat_, fadeIn(), 0);
+            channel->firstBuffer = false;
+            const int32_t samples = counted << soundRateShift(format);
+            if (samples > 0) channel->contributions.push_back({buffersFilled_, samples});
+        }
         // Later: the sound transforms of the owner's clips and of the movie.
     }
     const int32_t silence = soundSilence(outputFormat_);
@@ -121,6 +248,7 @@ bool SoundMixer::fillBuffer(int16_t* out) {
         out[i] = static_cast<int16_t>(std::clamp(sum, low, high));
     }
     emptyFills = used == 0 ? emptyFills + 1 : 0;
+    ++buffersFilled_;
     sweepDone();
     return used > 0;
 }

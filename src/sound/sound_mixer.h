@@ -1,11 +1,14 @@
 // The mixer: up to 8 event channels, each decoded, brought to the output format,
 // shaped by its envelope and summed with saturation into one output buffer at a time.
 // Whoever owns the output (a device, or the headless host's file) asks for buffers.
-// Later: streaming sound channels, sound transforms, completions for the Sound object,
-// the lock and timer that an audio device thread needs, a benchmark of buffer fills.
+// Streaming channels pull their blocks from a StreamSource and count the samples the
+// output has played, so that the timeline can follow them. The mixer is used from one
+// thread: the host fills buffers where the engine runs and reports what has played.
+// Later: sound transforms, completions for the Sound object.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "sound/sound_decoder.h"
 #include "sound/sound_format.h"
 #include "sound/sound_info.h"
+#include "sound/stream_source.h"
 
 namespace vexa {
 
@@ -32,6 +36,23 @@ struct SoundChannel {
     int64_t mixedSamples = 0;      // 44.1 kHz time base, for the envelope
     Envelope envelope;
     PreviousSample previous;
+
+    // Streams only.
+    StreamSource* stream = nullptr;
+    int32_t id = 0;
+    int32_t samplesPerFrame = 0;   // at the stream's rate
+    int64_t blockLeft = 0;         // samples of the current block (or silence) to play
+    bool silence = false;          // the current "block" is silence
+    bool starving = false;         // waiting for data: nothing counts as played
+    bool seekPending = true;       // MP3: the first block with samples drops its seek
+    bool firstBlock = true;
+    bool firstBuffer = true;       // fades in
+    int64_t played = 0;            // 44.1 kHz samples in buffers played to their end
+    struct Contribution {
+        int64_t buffer;            // the output buffer's number
+        int32_t samples;           // 44.1 kHz samples the stream counted in it
+    };
+    std::deque<Contribution> contributions;
 };
 
 class SoundMixer {
@@ -46,6 +67,17 @@ public:
     void stopOwner(const void* owner);
     void stopSource(const void* source);
     void stopSound(const SoundDef& sound);
+
+    // Starts a stream channel whose first block is the next the source gives, as if
+    // startFrame frames had played. Returns its id, 0 when nothing started.
+    int32_t startStream(const SoundDef& header, StreamSource& source, int32_t startFrame, const void* owner,
+                        const void* movie);
+    void stopStream(int32_t id);
+    // The frame a stream has played to: (played + samples per frame / 2) / samples per
+    // frame; -1 when the stream is not playing or is waiting for data.
+    int32_t streamFrame(int32_t id) const;
+    // The output has played this many 44.1 kHz samples in all since the mixer was made.
+    void outputPlayed(int64_t samples);
 
     uint8_t outputFormat() const { return outputFormat_; }
     // Samples per output buffer at the output rate, and in the 44.1 kHz time base.
@@ -62,12 +94,20 @@ public:
 private:
     // Decodes the channel's next buffer into scratch in its own format; returns count.
     int32_t decodeInto(SoundChannel& channel, int16_t* scratch);
+    // The same for a stream: blocks as the source gives them, silence for frames without
+    // one and while it waits. counted: the samples that count as played.
+    int32_t decodeStream(SoundChannel& channel, int16_t* scratch, int32_t& counted);
+    const SoundChannel* findStream(int32_t id) const;
+    Envelope fadeIn() const;
     void sweepDone();
 
     uint8_t outputFormat_;
     int32_t outputSamples_;
     std::vector<std::unique_ptr<SoundChannel>> channels_;  // in start order
     std::vector<int16_t> scratch_[kMaxSoundChannels];
+    int64_t buffersFilled_ = 0;
+    int64_t outputPlayed_ = 0;
+    int32_t nextStreamId_ = 1;
 };
 
 }  // namespace vexa
