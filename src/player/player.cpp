@@ -73,6 +73,7 @@ void Player::frameStep() {
         displayList.queues.moveHolding();
         runActions();
     }
+    dispatchSoundCompletions(*this);
     runIntervals(IntervalMode::PerFrame);
     // Loaders hear onLoadInit here once loading into clips exists.
     runIntervals(IntervalMode::Timer);
@@ -115,6 +116,7 @@ void Player::childNamesChanged() {
 }
 
 void Player::forgetClipObject(TimelineThread& thread) {
+    soundMixer.forgetOwner(thread.clip);
     if (scripts_) scripts_->forgetClipObject(thread);
 }
 

@@ -12,6 +12,7 @@
 #include "sound/sound_mixer.h"
 #include "platform/steady_clock.h"
 #include "player/stage_output.h"
+#include "player/sound_objects.h"
 #include "player/stage_scale.h"
 #include "script/interpreter/script_bridges.h"
 
@@ -118,6 +119,8 @@ public:
     // Intervals read and clear it after each call.
     // Later: the mouse and key event code reads and clears it at the end of each event.
     bool redrawAfterEvent = false;
+    // The script Sound objects' state.
+    SoundObjects soundObjects;
     // A setting scripts change through clip properties: the focus rectangle (_focusrect).
     bool focusRect = true;
 

@@ -1,5 +1,5 @@
 // The native classes the player serves itself: class 9, updateAfterEvent; class 250, the
-// interval timers; the MovieClip classes 900 and 901.
+// interval timers; class 500, Sound; the MovieClip classes 900 and 901.
 #pragma once
 
 namespace vexa {

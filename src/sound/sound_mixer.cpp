@@ -4,6 +4,8 @@
 
 namespace vexa {
 
+constexpr size_t kMaxCompletions = 16;
+
 // A stream's first buffer rises from silence to full level over at most a quarter of a
 // second.
 Envelope SoundMixer::fadeIn() const {
@@ -22,7 +24,8 @@ int32_t SoundMixer::activeChannels() const {
     return static_cast<int32_t>(std::count_if(channels_.begin(), channels_.end(), [](auto& c) { return !c->done; }));
 }
 
-bool SoundMixer::start(const SoundDef& sound, const SoundInfo& info, const void* owner, const void* source) {
+bool SoundMixer::start(const SoundDef& sound, const SoundInfo& info, const void* owner, const void* source,
+                       int32_t completion) {
     sweepDone();
     std::unique_ptr<SoundDecoder> decoder = makeSoundDecoder(soundCompression(sound.format));
     if (!decoder) return false;
@@ -44,6 +47,7 @@ bool SoundMixer::start(const SoundDef& sound, const SoundInfo& info, const void*
     channel->sound = sound;
     channel->owner = owner;
     channel->source = source;
+    channel->completion = completion;
     channel->loopsLeft = info.loopCount;
     channel->envelope = envelopeOf(info);
     channel->decoder = std::move(decoder);
@@ -111,6 +115,29 @@ void SoundMixer::outputPlayed(int64_t samples) {
     }
 }
 
+void SoundMixer::forgetOwner(const void* owner) {
+    for (auto& channel : channels_) {
+        if (channel->owner == owner) channel->owner = nullptr;
+    }
+}
+
+void SoundMixer::stopOwnerSound(const void* owner, const SoundDef& sound) {
+    for (auto& channel : channels_) channel->done |= channel->owner == owner && channel->sound.sameSound(sound);
+}
+
+int64_t SoundMixer::completionPosition(int32_t completion) const {
+    for (auto it = channels_.rbegin(); it != channels_.rend(); ++it) {
+        if (!(*it)->done && (*it)->completion == completion && completion != 0) return (*it)->position;
+    }
+    return -1;
+}
+
+std::vector<int32_t> SoundMixer::takeCompletions() {
+    std::vector<int32_t> taken;
+    taken.swap(completions_);
+    return taken;
+}
+
 void SoundMixer::stopAll() {
     for (auto& channel : channels_) channel->done = true;
 }
@@ -148,7 +175,7 @@ int32_t SoundMixer::decodeInto(SoundChannel& channel, int16_t* scratch) {
             channel.position = channel.decoder->read(nullptr, static_cast<int32_t>(channel.startSample));
             if (channel.position == channel.startSample) continue;
         }
-        // Later: queue the completion for the Sound object that started the channel.
+        if (channel.completion != 0 && completions_.size() < kMaxCompletions) completions_.push_back(channel.completion);
         std::fill(scratch + got * channels, scratch + count * channels, soundSilence(soundDecodedFormat(channel.sound.format)));
         channel.done = true;
         break;
@@ -237,7 +264,9 @@ bool SoundMixer::fillBuffer(int16_t* out) {
             const int32_t samples = counted << soundRateShift(format);
             if (samples > 0) channel->contributions.push_back({buffersFilled_, samples});
         }
-        // Later: the sound transforms of the owner's clips and of the movie.
+        if (channel->owner && transforms && soundIs16Bit(outputFormat_)) {
+            applyTransform(scratch.data(), outputSamples_, soundIsStereo(outputFormat_), transforms->transformFor(channel->owner));
+        }
     }
     const int32_t silence = soundSilence(outputFormat_);
     const int32_t low = soundIs16Bit(outputFormat_) ? -32768 : 0;

@@ -4,7 +4,8 @@
 // Streaming channels pull their blocks from a StreamSource and count the samples the
 // output has played, so that the timeline can follow them. The mixer is used from one
 // thread: the host fills buffers where the engine runs and reports what has played.
-// Later: sound transforms, completions for the Sound object.
+// Channels started for a Sound object report their end as completions the player
+// collects; the owner's sound transform shapes each channel's samples.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "sound/sound_decoder.h"
 #include "sound/sound_format.h"
 #include "sound/sound_info.h"
+#include "sound/sound_transform.h"
 #include "sound/stream_source.h"
 
 namespace vexa {
@@ -27,6 +29,7 @@ struct SoundChannel {
     SoundDef sound;
     const void* owner = nullptr;   // the timeline that started it
     const void* source = nullptr;  // the movie whose bytes it plays
+    int32_t completion = 0;        // the Sound object to tell of the end, 0 for none
     std::unique_ptr<SoundDecoder> decoder;
     bool done = false;
     int32_t loopsLeft = 0;
@@ -62,7 +65,21 @@ public:
     // Starts sound with the start parameters; owner and source tag the channel for the
     // stops below. False when nothing was started (a stop request, a sound already
     // playing with no-multiple, no decoder, all channels busy, an empty section).
-    bool start(const SoundDef& sound, const SoundInfo& info, const void* owner, const void* source);
+    // completion: a Sound object's number, reported by takeCompletions when the channel
+    // ends by itself.
+    bool start(const SoundDef& sound, const SoundInfo& info, const void* owner, const void* source,
+               int32_t completion = 0);
+    // The owner is going: its channels play on without its transform.
+    void forgetOwner(const void* owner);
+    // Stops the owner's channels that play sound.
+    void stopOwnerSound(const void* owner, const SoundDef& sound);
+    // The position, in samples at the sound's rate from its start, of the newest
+    // channel started for the completion number; -1 when none plays.
+    int64_t completionPosition(int32_t completion) const;
+    // The completions since the last call, oldest first (at most 16 are kept).
+    std::vector<int32_t> takeCompletions();
+    // Where channels with an owner find their transform; none: no transforms.
+    const SoundTransformSource* transforms = nullptr;
     void stopAll();
     void stopOwner(const void* owner);
     void stopSource(const void* source);
@@ -105,6 +122,7 @@ private:
     int32_t outputSamples_;
     std::vector<std::unique_ptr<SoundChannel>> channels_;  // in start order
     std::vector<int16_t> scratch_[kMaxSoundChannels];
+    std::vector<int32_t> completions_;
     int64_t buffersFilled_ = 0;
     int64_t outputPlayed_ = 0;
     int32_t nextStreamId_ = 1;
