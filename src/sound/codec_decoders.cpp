@@ -78,14 +78,25 @@ public:
         if (avcodec_send_packet(context_, packet_) < 0) return;
         while (avcodec_receive_frame(context_, frame_) == 0) {
             const int32_t have = frame_->ch_layout.nb_channels;
-            for (int32_t i = 0; i < frame_->nb_samples && have > 0; ++i) {
-                const int16_t left = frameSample(*frame_, have, 0, i);
-                const int16_t right = have > 1 ? frameSample(*frame_, have, 1, i) : left;
-                if (channels == 2) {
-                    out.push_back(left);
-                    out.push_back(right);
-                } else {
-                    out.push_back(static_cast<int16_t>((left + right) >> 1));
+            const int32_t count = have > 0 ? frame_->nb_samples : 0;
+            const size_t at = out.size();
+            out.resize(at + size_t(count) * channels);
+            int16_t* to = out.data() + at;
+            if (frame_->format == AV_SAMPLE_FMT_S16P && channels == 2 && have >= 2) {
+                // The fixed-point MP3 decoder's usual output, copied without conversion.
+                const auto* left = reinterpret_cast<const int16_t*>(frame_->extended_data[0]);
+                const auto* right = reinterpret_cast<const int16_t*>(frame_->extended_data[1]);
+                for (int32_t i = 0; i < count; ++i) to[2 * i] = left[i], to[2 * i + 1] = right[i];
+            } else {
+                for (int32_t i = 0; i < count; ++i) {
+                    const int16_t left = frameSample(*frame_, have, 0, i);
+                    const int16_t right = have > 1 ? frameSample(*frame_, have, 1, i) : left;
+                    if (channels == 2) {
+                        to[2 * i] = left;
+                        to[2 * i + 1] = right;
+                    } else {
+                        to[i] = static_cast<int16_t>((left + right) >> 1);
+                    }
                 }
             }
             av_frame_unref(frame_);
@@ -248,7 +259,7 @@ private:
             }
             phase_ += step;
         }
-        const int64_t keep = phase_ >> 16;
+        const int64_t keep = std::min(phase_ >> 16, inputs);
         block_.erase(block_.begin(), block_.begin() + size_t(keep) * channels_);
         phase_ -= keep << 16;
     }

@@ -140,6 +140,9 @@ TEST(NellymoserDecoder, DecodesCloseToTheInputAtEachCompression) {
     const std::vector<int16_t> at22k = test::twoTones(22050, 22050);
     out16.erase(out16.begin(), out16.begin() + encoded16.delay * 22050 / 16000);
     EXPECT_LT(test::relativeError(out16, at22k), kNellymoserTolerance);
+    // Down to 5512 Hz as well: about a third as many samples.
+    std::vector<int16_t> low = decodeAll(test::soundOver(soundFormat(5, 0, true, false), encoded16.data));
+    EXPECT_NEAR(double(low.size()), encoded16.data.size() / 64 * 256 * 5512.0 / 16000, 2);
     // A block cut short is not decoded.
     std::vector<uint8_t> cut(encoded.data.begin(), encoded.data.begin() + 64 * 3 + 10);
     EXPECT_EQ(decodeAll(test::soundOver(soundFormat(6, 2, true, false), cut)).size(), 3u * 256);
