@@ -127,13 +127,7 @@ void Player::movieForgotten(MovieStream& stream) {
 }
 
 void Player::startSound(TimelineThread& thread, const CharacterDef& sound, const SoundInfo& info) {
-    SoundDef def;
-    def.format = sound.sound.format;
-    def.sampleCount = sound.sound.sampleCount;
-    def.seekSamples = sound.sound.seekSamples;
-    def.data = sound.bytes();
-    def.length = def.data ? sound.data.length : 0;
-    soundMixer.start(def, info, thread.clip, sound.owner);
+    soundMixer.start(soundDefOf(sound), info, thread.clip, sound.owner);
 }
 
 bool Player::scriptsRunning() const { return scripts_ && scripts_->running(); }

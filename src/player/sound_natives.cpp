@@ -65,16 +65,6 @@ const CharacterDef* attachedSound(Player& player, const SoundObjectState& state)
     return sound && sound->kind == kindSound ? sound : nullptr;
 }
 
-SoundDef soundDefOf(const CharacterDef& sound) {
-    SoundDef def;
-    def.format = sound.sound.format;
-    def.sampleCount = sound.sound.sampleCount;
-    def.seekSamples = sound.sound.seekSamples;
-    def.data = sound.bytes();
-    def.length = def.data ? sound.data.length : 0;
-    return def;
-}
-
 // 44.1 kHz samples (or samples at a rate shift) as whole milliseconds, rounded.
 double milliseconds(int64_t samples, uint8_t format) {
     return std::floor(double(samples << soundRateShift(format)) / 44.1 + 0.5);
@@ -184,6 +174,16 @@ void stop(NativeCall& call, Player& player, const SoundObjectState& state) {
 }
 
 }  // namespace
+
+SoundDef soundDefOf(const CharacterDef& sound) {
+    SoundDef def;
+    def.format = sound.sound.format;
+    def.sampleCount = sound.sound.sampleCount;
+    def.seekSamples = sound.sound.seekSamples;
+    def.data = sound.bytes();
+    def.length = def.data ? sound.data.length : 0;
+    return def;
+}
 
 void soundClass(NativeCall& call) {
     Player* player = call.engine.player;

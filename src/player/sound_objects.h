@@ -7,7 +7,9 @@
 #include <map>
 #include <string>
 
+#include "movie/character_dictionary.h"
 #include "script/objects/script_object.h"
+#include "sound/sound_format.h"
 
 namespace vexa {
 
@@ -30,6 +32,9 @@ struct SoundObjects {
         return it == states.end() ? nullptr : &it->second;
     }
 };
+
+// The sound a sound character plays, over its bytes in the movie buffer.
+SoundDef soundDefOf(const CharacterDef& sound);
 
 // The natives of class 500.
 void soundClass(NativeCall& call);

@@ -7,6 +7,7 @@
 
 #include "platform/dialog_text.h"
 #include "platform/gtk/gtk_main_window.h"
+#include "platform/gtk/sdl_audio_device.h"
 #include "resources/strings.h"
 
 namespace vexa {
@@ -164,6 +165,9 @@ public:
     }
     PlatformDialogs& dialogs() override { return dialogs_; }
     PlatformClipboard& clipboard() override { return clipboard_; }
+    std::unique_ptr<AudioDevice> openAudioDevice(int32_t rate, int32_t channels) override {
+        return openSdlAudioDevice(rate, channels);
+    }
 
     int runLoop() override {
         if (!quitRequested_) gtk_main();
