@@ -30,6 +30,12 @@ public:
     void blockShown(TimelineThread& thread, SoundMixer& mixer, int32_t bodyPos, int32_t bodyEnd, int32_t frame);
     // Stops and releases the channel; the next block shown starts a new one.
     void stop();
+    // A new movie in the timeline: no channel and no header.
+    void reset() {
+        stop();
+        hasHeader_ = false;
+        firstBody_ = -1;
+    }
     // The frame the stream has played to, -1 without a playing, fed stream.
     int32_t playedFrame() const;
     bool hasChannel() const { return channel_ != 0; }
