@@ -1,8 +1,10 @@
 // Writes the demo movie: an evening sky with a glowing sun and rolling hills, a wheel
 // (a clip turning on its own timeline) that rolls across the stage frame by frame, and a
-// round window, a mask, through which diagonal stripes drift past. To play with: a button
-// that lights up under the mouse and darkens when pressed, a square that the mouse
-// drags about, and a kite that the arrow keys steer. 48 frames at 24 frames per second, looping; compressed.
+// round window, a mask, through which diagonal stripes drift past; a chime as the wheel
+// comes in and a short tune streamed with the frames, which the timeline follows. To play
+// with: a button that lights up under the mouse and darkens when pressed, a square that the
+// mouse drags about, and a kite that the arrow keys steer. 48 frames at 24 frames per
+// second, looping; compressed.
 //   make_demo OUT.vxb
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "support/movie_builder.h"
 #include "support/record_writer.h"
 #include "support/shape_writer.h"
+#include "support/sound_tags.h"
 #include "tools/action_assembler.h"
 
 using vexa::Matrix;
@@ -342,6 +345,41 @@ std::vector<uint8_t> captionText() {
     return textBody(text);
 }
 
+// Sound at 11025 Hz, 8-bit mono: the stream carries this many samples a frame (a frame
+// lasts 459.375 samples; the timeline keeps up with the sound).
+constexpr int kSoundRate = 11025;
+constexpr uint16_t kStreamSamplesPerFrame = 459;
+constexpr uint16_t kChime = 30;
+
+uint8_t eightBit(double value) { return static_cast<uint8_t>(std::clamp(128 + round32(value), 0, 255)); }
+
+// A bell-like chime: two partials fading out over a third of a second.
+std::vector<uint8_t> chime() {
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < kSoundRate / 3; ++i) {
+        const double t = static_cast<double>(i) / kSoundRate;
+        const double fade = std::exp(-t * 9);
+        samples.push_back(eightBit(fade * (60 * std::sin(2 * kPi * 1320 * t) + 30 * std::sin(2 * kPi * 1980 * t))));
+    }
+    return samples;
+}
+
+// Frame `frame`'s part of the tune: four soft notes a loop, each shaped to start and end
+// at silence.
+std::vector<uint8_t> tuneBlock(int frame) {
+    static const double kNotes[4] = {392.0, 440.0, 523.25, 440.0};
+    std::vector<uint8_t> samples;
+    const int perNote = kFrames * kStreamSamplesPerFrame / 4;
+    for (int i = 0; i < kStreamSamplesPerFrame; ++i) {
+        const int at = frame * kStreamSamplesPerFrame + i;
+        const int into = at % perNote;
+        const double t = static_cast<double>(into) / kSoundRate;
+        const double shape = std::sin(kPi * into / perNote);
+        samples.push_back(eightBit(25 * shape * std::sin(2 * kPi * kNotes[at / perNote % 4] * t)));
+    }
+    return samples;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -363,6 +401,10 @@ int main(int argc, char** argv) {
     movie.tag(kTagFont2Code, captionFont());
     movie.tag(kTagTextCode, titleText());
     movie.tag(kTagTextCode, captionText());
+    const uint8_t soundFormat = vexa::test::soundFormat(0, 1, false, false);
+    const std::vector<uint8_t> chimeSamples = chime();
+    defineSound(movie, kChime, soundFormat, static_cast<uint32_t>(chimeSamples.size()), chimeSamples);
+    streamHead(movie, soundFormat, kStreamSamplesPerFrame);
 
     // The wheel turns on its own: a rim, and spokes that turn 15 degrees a frame.
     TagList wheel;
@@ -415,11 +457,13 @@ int main(int argc, char** argv) {
             BitWriter kiteAt = place(placeNew | kPlaceHasClipActions, kKiteDepth, kKite, transform(1, 0, 4800, 2400));
             kiteAt.bytes(steeringActions());
             movie.tag(kTagPlace2, kiteAt);
+            startSound(movie, kChime);
         } else {
             movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kSunDepth, 0, sun));
             movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kStripesDepth, 0, stripes));
             movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kWheelDepth, 0, wheelAt));
         }
+        streamBlock(movie, tuneBlock(frame));
         movie.showFrame();
     }
 

@@ -24,9 +24,11 @@ struct HeadlessHost::Stage {
     int32_t height = 0;
 };
 
-// The mixer's buffers, handed to the file as far as the virtual clock has come.
+// The mixer's buffers, handed to the file (when there is one) as far as the virtual
+// clock has come.
 struct HeadlessHost::SoundOutput {
     WavWriter file;
+    bool toFile = false;
     std::vector<int16_t> buffer;
     int32_t used = 0;     // samples of buffer already written
     int64_t written = 0;  // samples written in all
@@ -40,21 +42,28 @@ HeadlessHost::~HeadlessHost() { stage_.reset(); }
 bool HeadlessHost::openSoundFile(const std::string& path) {
     auto sound = std::make_unique<SoundOutput>();
     if (!sound->file.open(path, kMixRate, soundChannelCount(soundMixer.outputFormat()))) return false;
-    sound->buffer.resize(size_t(soundMixer.outputSamplesPerBuffer()) * soundChannelCount(soundMixer.outputFormat()));
-    sound->used = soundMixer.outputSamplesPerBuffer();
+    sound->toFile = true;
     sound_ = std::move(sound);
     return true;
 }
 
+void HeadlessHost::startSoundOutput(SoundOutput& sound) {
+    sound.buffer.resize(size_t(soundMixer.outputSamplesPerBuffer()) * soundChannelCount(soundMixer.outputFormat()));
+    sound.used = soundMixer.outputSamplesPerBuffer();
+}
+
 bool HeadlessHost::finishSoundFile() {
-    if (!sound_) return true;
+    if (!sound_ || !sound_->toFile) return true;
     bool done = sound_->file.finish();
     sound_.reset();
     return done;
 }
 
 void HeadlessHost::mixSound() {
-    if (!sound_ || !rootMovie().headerParsed) return;
+    if (!rootMovie().headerParsed) return;
+    // Without a file the mix is made all the same (and dropped): streams play by it.
+    if (!sound_) sound_ = std::make_unique<SoundOutput>();
+    if (sound_->buffer.empty()) startSoundOutput(*sound_);
     // The end of the ticks run, in samples: exact for the movie's 16.16 frame rate, one
     // millisecond per tick for a rate of 0.
     const int32_t rate = rootMovie().frameRate;
@@ -67,10 +76,12 @@ void HeadlessHost::mixSound() {
             sound_->used = 0;
         }
         const int64_t count = std::min<int64_t>(perBuffer - sound_->used, due - sound_->written);
-        sound_->file.write(sound_->buffer.data() + size_t(sound_->used) * channels, count);
+        if (sound_->toFile) sound_->file.write(sound_->buffer.data() + size_t(sound_->used) * channels, count);
         sound_->used += static_cast<int32_t>(count);
         sound_->written += count;
     }
+    // What is written counts as played: streams lead their timelines by it.
+    soundMixer.outputPlayed(sound_->written);
 }
 
 void HeadlessHost::traceOutput(std::string_view text) {

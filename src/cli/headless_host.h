@@ -80,6 +80,7 @@ private:
 
     // Mixes until the sound written reaches the end of the ticks run so far.
     void mixSound();
+    void startSoundOutput(SoundOutput& sound);
 };
 
 }  // namespace vexa

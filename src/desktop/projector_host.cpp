@@ -153,7 +153,11 @@ void ProjectorHost::tickCallback(void* self) {
     host->frameTick();
 }
 
-void ProjectorHost::housekeepingCallback(void* self) { static_cast<ProjectorHost*>(self)->engine_.housekeeping(); }
+void ProjectorHost::housekeepingCallback(void* self) {
+    auto* host = static_cast<ProjectorHost*>(self);
+    host->engine_.housekeeping();
+    host->sound_.service(&host->platform_);
+}
 
 void ProjectorHost::intervalCallback(void* self) {
     ProjectorHost* host = static_cast<ProjectorHost*>(self);
@@ -191,6 +195,7 @@ void ProjectorHost::frameTick() {
     if (!mouseCaptured && window_ && !window_->pointerInClient()) engine_.mouseLeft(false);
     uint32_t start = steadyMilliseconds();
     int32_t frames = engine_.tick();
+    sound_.service(&platform_);
     drawNow();
     // Scripts of the frame may have shown or hidden the pointer.
     showEngineCursor();

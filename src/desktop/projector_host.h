@@ -10,6 +10,7 @@
 
 #include "desktop/auto_quality.h"
 #include "desktop/menu_state.h"
+#include "desktop/sound_output.h"
 #include "desktop/stage_engine.h"
 #include "player/stage_scale.h"
 #include "desktop/window_geometry.h"
@@ -125,6 +126,8 @@ private:
     std::string programPath_;
     std::unique_ptr<StageEngine> ownEngine_;
     StageEngine& engine_;
+    // The mix, played on the platform's audio device.
+    SoundOutput sound_{soundMixer};
     PlatformWindow* window_ = nullptr;
     bool hasAppendedMovie_ = false;
     OffscreenBuffer buffer_;

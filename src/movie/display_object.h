@@ -7,6 +7,7 @@
 
 #include "base/geometry_types.h"
 #include "movie/character_dictionary.h"
+#include "sound/sound_transform.h"
 
 namespace vexa {
 
@@ -85,6 +86,7 @@ struct DisplayObject {
     std::string name;                     // empty: no name
     TimelineThread* clipHolder = nullptr; // the nearest enclosing sprite or level
     Matrix matrix;
+    SoundTransform soundTransform;        // on the sounds this clip owns (Sound objects)
     ColorTransform colorTransform;
     Rect bounds;                          // on the stage, as last drawn
     uint8_t scriptControlled = 0;

@@ -111,6 +111,17 @@ void startSoundTag(TimelineThread& thread, TagReader& body) {
     thread.stream->levels->startSound(thread, *sound, info);
 }
 
+// Playback format (not used), stream format, samples per frame, and for MP3 the latency
+// seek.
+void streamHeadTag(TimelineThread& thread, TagReader& body) {
+    body.readU8();
+    SoundDef header;
+    header.format = body.readU8();
+    header.sampleCount = body.readU16();
+    if (soundCompression(header.format) == kCompressionMp3) header.seekSamples = body.readS16();
+    thread.streamSound.setHeader(header);
+}
+
 }  // namespace
 
 void handleFrameTag(TimelineThread& thread, TagReader& body, int32_t code) {
@@ -141,11 +152,14 @@ void handleFrameTag(TimelineThread& thread, TagReader& body, int32_t code) {
         if (!thread.seeking) startSoundTag(thread, body);
         break;
     case tagStreamBlock:
-        // Later: streaming blocks go to the timeline's stream channel (not while seeking).
+        if (!thread.seeking && thread.stream->levels) {
+            thread.streamSound.blockShown(thread, thread.stream->levels->soundMixer, body.pos, body.limit,
+                                          thread.currentFrame + 1);
+        }
         break;
     case tagStreamHead:
     case tagStreamHead2:
-        // Later: streaming sound headers set the timeline's stream.
+        streamHeadTag(thread, body);
         break;
     case tagTabIndex:
         tabIndexTag(thread, body);

@@ -12,6 +12,7 @@
 
 #include "movie/display_list.h"
 #include "movie/movie_stream.h"
+#include "sound/sound_mixer.h"
 
 namespace vexa {
 
@@ -38,10 +39,10 @@ constexpr int32_t kBootstrapLevel = 15999;
 constexpr int32_t kDefaultMaxRecursion = 256;
 constexpr int32_t kDefaultScriptTimeoutMs = 15000;
 
-class Levels {
+class Levels : public SoundTransformSource {
 public:
     Levels();
-    virtual ~Levels();
+    ~Levels() override;
     Levels(const Levels&) = delete;
     Levels& operator=(const Levels&) = delete;
 
@@ -72,6 +73,16 @@ public:
     virtual void instanceRemoved(DisplayObject& node) {}
     // A timeline reached a start-sound tag for a sound character.
     virtual void startSound(TimelineThread& thread, const CharacterDef& sound, const SoundInfo& info) {}
+
+    // Event and streaming sounds of every movie; the host takes its output buffers.
+    SoundMixer soundMixer;
+    // The transform on every sound with an owner (a Sound object without a target).
+    SoundTransform soundTransform;
+    // The owner clip's transform inside those of its parents, then the movie's.
+    SoundTransform transformFor(const void* owner) const override;
+    // The sound buffer time in seconds (_soundbuftime): how far a main movie's stream
+    // is loaded ahead before it plays.
+    int32_t soundBufferTime = 5;
 
     // Level 0: embedded and never freed.
     MovieStream& rootMovie() { return rootMovie_; }

@@ -10,6 +10,15 @@ namespace vexa {
 Levels::Levels() : displayList(this), rootMovie_(this) {
     rootMovie_.levelNumber = 0;
     addThread(rootMovie_);
+    soundMixer.transforms = this;
+}
+
+SoundTransform Levels::transformFor(const void* owner) const {
+    SoundTransform combined;
+    for (auto* clip = static_cast<const DisplayObject*>(owner); clip; clip = clip->parent) {
+        combined = combineTransforms(clip->soundTransform, combined);
+    }
+    return combineTransforms(soundTransform, combined);
 }
 
 Levels::~Levels() { shutDown(); }

@@ -147,6 +147,7 @@ void MovieStream::resetTimeline() {
     label = std::string_view();
     labelFrame = -1;
     clip = nullptr;
+    streamSound.reset();
 }
 
 void MovieStream::reset() {

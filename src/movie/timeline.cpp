@@ -35,10 +35,7 @@ bool createLevelRoot(MovieStream& stream) {
     return true;
 }
 
-void stopStreamSound(TimelineThread& thread) {
-    // The streaming sound is stopped and released here once sound playback exists.
-    thread.streamSound = nullptr;
-}
+void stopStreamSound(TimelineThread& thread) { thread.streamSound.stop(); }
 
 }  // namespace
 

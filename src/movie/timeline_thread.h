@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/tag_reader.h"
+#include "movie/stream_sound.h"
 
 namespace vexa {
 
@@ -50,7 +51,7 @@ struct TimelineThread {
     int32_t labelFrame = -1;          // the frame whose tags carried label
     DisplayList* displayList = nullptr;
     DisplayObject* clip = nullptr;    // whose children this timeline places
-    void* streamSound = nullptr;      // the streaming sound, once sound playback exists
+    StreamSound streamSound;          // set by stream heads, played by stream blocks
     ScriptObject* scriptObject = nullptr;  // the clip's script object, once scripts exist
     // The init object of a script attach, held by the script side until the clip is
     // constructed (movies of version 7 and later take its properties then).

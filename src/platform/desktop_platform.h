@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/audio_device.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/window.h"
@@ -21,6 +22,9 @@ public:
     virtual PlatformWindow* createWindow(WindowEvents& events, const std::string& title) = 0;
     virtual PlatformDialogs& dialogs() = 0;
     virtual PlatformClipboard& clipboard() = 0;
+    // The sound output; null when the machine has none (the caller then plays silently
+    // on the null device).
+    virtual std::unique_ptr<AudioDevice> openAudioDevice(int32_t rate, int32_t channels) { return nullptr; }
 
     // Runs the main loop until quitLoop; returns the code given to it.
     virtual int runLoop() = 0;

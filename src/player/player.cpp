@@ -6,6 +6,7 @@
 #include "player/mouse_input.h"
 #include "player/player_library.h"
 #include "player/player_scripts.h"
+#include "player/stream_sync.h"
 
 namespace vexa {
 
@@ -68,12 +69,18 @@ void Player::frameStep() {
         unloadAll();
         return;
     }
-    // Suspended playback is checked here once it exists; sound, network and
-    // streaming-sound catch-up come with their code.
+    // Suspended playback is checked here once it exists; network polling comes with
+    // its code.
     if (!started || scripts_->running()) return;
-    advanceAll();
-    displayList.queues.moveHolding();
-    runActions();
+    // A timeline with streaming sound waits for it, or catches up with it.
+    const int32_t frames = streamFramesDue(*this);
+    if (frames == 0) return;
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        advanceAll();
+        displayList.queues.moveHolding();
+        runActions();
+    }
+    dispatchSoundCompletions(*this);
     runIntervals(IntervalMode::PerFrame);
     // Loaders hear onLoadInit here once loading into clips exists.
     runIntervals(IntervalMode::Timer);
@@ -126,6 +133,7 @@ void Player::childNamesChanged() {
 }
 
 void Player::forgetClipObject(TimelineThread& thread) {
+    soundMixer.forgetOwner(thread.clip);
     if (scripts_) scripts_->forgetClipObject(thread);
 }
 
@@ -136,13 +144,7 @@ void Player::movieForgotten(MovieStream& stream) {
 }
 
 void Player::startSound(TimelineThread& thread, const CharacterDef& sound, const SoundInfo& info) {
-    SoundDef def;
-    def.format = sound.sound.format;
-    def.sampleCount = sound.sound.sampleCount;
-    def.seekSamples = sound.sound.seekSamples;
-    def.data = sound.bytes();
-    def.length = def.data ? sound.data.length : 0;
-    soundMixer.start(def, info, thread.clip, sound.owner);
+    soundMixer.start(soundDefOf(sound), info, thread.clip, sound.owner);
 }
 
 bool Player::scriptsRunning() const { return scripts_ && scripts_->running(); }

@@ -16,6 +16,7 @@
 #include "player/key_state.h"
 #include "player/mouse_state.h"
 #include "player/stage_output.h"
+#include "player/sound_objects.h"
 #include "player/stage_scale.h"
 #include "script/interpreter/script_bridges.h"
 
@@ -107,10 +108,6 @@ public:
     // The focus inside a removed instance goes with it.
     void instanceRemoved(DisplayObject& node) override;
 
-    // Event sounds of every movie; the host takes its output buffers.
-    // Later: the desktop host feeds them to SDL audio; the Sound script class and the
-    // stream of each timeline drive the mixer too.
-    SoundMixer soundMixer;
 
     // The hidden level 15999 that holds the built-in library movie; null when memory ran
     // out at start-up.
@@ -131,10 +128,10 @@ public:
     // Intervals read and clear it after each call; key and mouse events read and clear it
     // at their end.
     bool redrawAfterEvent = false;
-    // Settings scripts change through clip properties: the focus rectangle (_focusrect)
-    // and the sound buffer time in seconds (_soundbuftime).
+    // The script Sound objects' state.
+    SoundObjects soundObjects;
+    // A setting scripts change through clip properties: the focus rectangle (_focusrect).
     bool focusRect = true;
-    int32_t soundBufferTime = 5;
     // The mouse as the mouse entry points left it.
     MouseState mouse;
 

@@ -5,6 +5,7 @@
 #include "player/key_natives.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
+#include "player/sound_objects.h"
 #include "script/builtins/native_classes.h"
 #include "script/native_call.h"
 #include "script/script_engine.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int32_t kUpdateAfterEventClass = 9;
 constexpr int32_t kIntervalClass = 250;
+constexpr int32_t kSoundClass = 500;
 
 // Method 0, updateAfterEvent (): the stage is to be redrawn at the end of the current
 // mouse or key event.
@@ -35,6 +37,7 @@ void intervalClass(NativeCall& call) {
 void registerPlayerNatives(ScriptEngine& engine) {
     registerNativeClass(engine, kUpdateAfterEventClass, updateAfterEventClass);
     registerNativeClass(engine, kIntervalClass, intervalClass);
+    registerNativeClass(engine, kSoundClass, soundClass);
     registerNativeClass(engine, kMovieClipClass, movieClipClass);
     registerNativeClass(engine, kDrawingClass, drawingClass);
     registerNativeClass(engine, kMouseClass, mouseClass);

@@ -25,7 +25,7 @@ constexpr const int32_t* kIndexTables[] = {kIndexTable2, kIndexTable3, kIndexTab
 
 }  // namespace
 
-void AdpcmDecoder::reset(const SoundDef& sound) {
+void AdpcmDecoder::reset(const SoundDef& sound, bool) {
     sound_ = sound;
     channels_ = soundChannelCount(sound.format);
     position_ = 0;

@@ -8,7 +8,7 @@ namespace vexa {
 
 class AdpcmDecoder : public SoundDecoder {
 public:
-    void reset(const SoundDef& sound) override;
+    void reset(const SoundDef& sound, bool fromStart) override;
     int32_t read(int16_t* destination, int32_t count) override;
 
 private:

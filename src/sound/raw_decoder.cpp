@@ -4,7 +4,7 @@
 
 namespace vexa {
 
-void RawDecoder::reset(const SoundDef& sound) {
+void RawDecoder::reset(const SoundDef& sound, bool) {
     sound_ = sound;
     bytesPerSample_ = (soundIs16Bit(sound.format) ? 2 : 1) * soundChannelCount(sound.format);
     position_ = 0;

@@ -87,25 +87,82 @@ Envelope envelopeOf(const SoundInfo& info) {
     return envelope;
 }
 
+// The level of one side along a run of samples: the exact value of levelAt at each
+// position, stepped without a division per sample (the quotient and remainder of
+// |change| × into ÷ span move on together).
+struct LevelStepper {
+    int32_t base = 0;
+    int32_t sign = 1;
+    int64_t quotient = 0, remainder = 0, span = 1, stepQuotient = 0, stepRemainder = 0;
+
+    LevelStepper(int32_t from, int32_t to, int64_t into, int64_t spanLength, int32_t step) : base(from), span(spanLength) {
+        const int64_t change = int64_t{to} - from;
+        sign = change < 0 ? -1 : 1;
+        const int64_t magnitude = change < 0 ? -change : change;
+        quotient = magnitude * into / span;
+        remainder = magnitude * into % span;
+        stepQuotient = magnitude * step / span;
+        stepRemainder = magnitude * step % span;
+    }
+    int32_t level() const { return base + sign * static_cast<int32_t>(quotient); }
+    void next() {
+        quotient += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= span) remainder -= span, ++quotient;
+    }
+};
+
 void applyEnvelope(int16_t* samples, int32_t count, uint8_t format, const Envelope& envelope, int64_t position) {
     if (envelope.count == 0) return;
     const int32_t step = 1 << soundRateShift(format);
     const int32_t silence = soundSilence(format);
     const int32_t low = soundIs16Bit(format) ? -32768 : 0;
     const int32_t high = soundIs16Bit(format) ? 32767 : 255;
+    const bool stereo = soundIsStereo(format);
     auto scale = [&](int16_t& sample, int32_t level) {
         const int64_t scaled = (int64_t{sample - silence} * level) >> 15;
         sample = static_cast<int16_t>(std::clamp<int64_t>(scaled + silence, low, high));
     };
-    for (int32_t i = 0; i < count; ++i, position += step) {
-        const int32_t left = levelAt(envelope, position, true);
-        const int32_t right = levelAt(envelope, position, false);
-        if (soundIsStereo(format)) {
-            scale(samples[2 * i], left);
-            scale(samples[2 * i + 1], right);
-        } else {
-            scale(samples[i], (left + right) / 2);
+    const EnvelopePoint* points = envelope.points;
+    int32_t i = 0;
+    while (i < count) {
+        // The run of samples that share one segment (or the flat part outside the points).
+        int32_t segment = 0;
+        while (segment < envelope.count && position >= int64_t{points[segment].position}) ++segment;
+        int32_t run = count - i;
+        if (segment < envelope.count) {
+            const int64_t left = (int64_t{points[segment].position} - position + step - 1) / step;
+            run = static_cast<int32_t>(std::min<int64_t>(run, std::max<int64_t>(left, 1)));
         }
+        const bool flat = segment == 0 || segment == envelope.count;
+        if (flat) {
+            const int32_t leftLevel = levelAt(envelope, position, true);
+            const int32_t rightLevel = levelAt(envelope, position, false);
+            if (leftLevel == 32768 && rightLevel == 32768) {
+                // Full level leaves the samples as they are.
+            } else if (stereo) {
+                for (int32_t k = i; k < i + run; ++k) scale(samples[2 * k], leftLevel), scale(samples[2 * k + 1], rightLevel);
+            } else {
+                for (int32_t k = i; k < i + run; ++k) scale(samples[k], (leftLevel + rightLevel) / 2);
+            }
+        } else {
+            const EnvelopePoint& a = points[segment - 1];
+            const EnvelopePoint& b = points[segment];
+            const int64_t span = int64_t{b.position} - a.position;
+            const int64_t into = position - a.position;
+            LevelStepper left(a.leftLevel, b.leftLevel, into, span, step);
+            LevelStepper right(a.rightLevel, b.rightLevel, into, span, step);
+            for (int32_t k = i; k < i + run; ++k, left.next(), right.next()) {
+                if (stereo) {
+                    scale(samples[2 * k], left.level());
+                    scale(samples[2 * k + 1], right.level());
+                } else {
+                    scale(samples[k], (left.level() + right.level()) / 2);
+                }
+            }
+        }
+        i += run;
+        position += int64_t{run} * step;
     }
 }
 

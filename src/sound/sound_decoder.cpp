@@ -1,6 +1,7 @@
 #include "sound/sound_decoder.h"
 
 #include "sound/adpcm_decoder.h"
+#include "sound/codec_decoders.h"
 #include "sound/raw_decoder.h"
 
 namespace vexa {
@@ -12,8 +13,12 @@ std::unique_ptr<SoundDecoder> makeSoundDecoder(uint8_t compression) {
         return std::make_unique<RawDecoder>();
     case kCompressionAdpcm:
         return std::make_unique<AdpcmDecoder>();
+    case kCompressionMp3:
+        return makeMp3Decoder();
+    case kCompressionNellymoser16k:
+    case kCompressionNellymoser:
+        return makeNellymoserDecoder(compression == kCompressionNellymoser16k);
     default:
-        // Later: MP3 (2) and Nellymoser (5, 6) through libavcodec.
         return nullptr;
     }
 }

@@ -1,6 +1,6 @@
-// The family of sound decoders: each turns one compression into samples in the sound's
-// own format (8-bit samples as 0..255, 16-bit samples signed; stereo interleaved left,
-// right). A channel gets its own decoder when it starts.
+// The family of sound decoders: each turns one compression into samples in the format
+// soundDecodedFormat gives (8-bit samples as 0..255, 16-bit samples signed; stereo
+// interleaved left, right). A channel gets its own decoder when it starts.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,15 @@ namespace vexa {
 class SoundDecoder {
 public:
     virtual ~SoundDecoder() = default;
-    // Starts over at the first sample of the sound.
-    virtual void reset(const SoundDef& sound) = 0;
+    // Starts over at the first sample of the sound (fromStart), or goes on with the next
+    // block of a stream, keeping what the decoder holds from the blocks before.
+    virtual void reset(const SoundDef& sound, bool fromStart) = 0;
     // Produces up to count samples (per channel) into destination, or skips them when it
     // is null. Returns how many there were; fewer when the data ends.
     virtual int32_t read(int16_t* destination, int32_t count) = 0;
 };
 
 // A new decoder for the compression; null for one that has none.
-// Later: MP3 and Nellymoser decoders through libavcodec.
 std::unique_ptr<SoundDecoder> makeSoundDecoder(uint8_t compression);
 
 }  // namespace vexa

@@ -12,7 +12,7 @@ enum SoundCompression : uint8_t {
     kCompressionAdpcm = 1,
     kCompressionMp3 = 2,
     kCompressionRawLittleEndian = 3,
-    kCompressionNellymoser16k = 5,  // Later: decoded through libavcodec
+    kCompressionNellymoser16k = 5,
     kCompressionNellymoser = 6,
 };
 
@@ -29,6 +29,13 @@ inline bool soundIsStereo(uint8_t format) { return (format & 0x01) != 0; }
 inline int32_t soundChannelCount(uint8_t format) { return soundIsStereo(format) ? 2 : 1; }
 // Silence of a sample in the format: 128 for unsigned 8-bit samples, else 0.
 inline int16_t soundSilence(uint8_t format) { return soundIs16Bit(format) ? 0 : 128; }
+
+// The format of the samples a decoder produces: the compressed formats always give
+// 16-bit samples, whatever bit 1 says.
+inline uint8_t soundDecodedFormat(uint8_t format) {
+    const uint8_t compression = soundCompression(format);
+    return compression == 0 || compression == 3 ? format : static_cast<uint8_t>(format | 0x02);
+}
 
 // Compression values a sound character may carry (4 and above 6 are refused).
 inline bool soundCompressionAccepted(uint8_t compression) {

@@ -1,5 +1,6 @@
 // `vexa run --wav`: the mix of a movie's event sounds, sample for sample, for raw and
-// ADPCM sounds, its length from the ticks run, and the same bytes on every run.
+// ADPCM sounds, within a stated error for MP3 and Nellymoser, its length from the ticks
+// run, and the same bytes on every run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "support/bit_writer.h"
+#include "support/codec_encoders.h"
 #include "support/movie_builder.h"
 #include "support/sound_tags.h"
 #include "support/temp_dir.h"
@@ -111,6 +113,49 @@ TEST(WavOutput, AnAdpcmSoundComesOutAsDecodedByHand) {
     const std::vector<int16_t> expected = {1000, 1000, 1011, 1011, 1009, 1009, 1020, 1020, 0, 0};
     EXPECT_EQ(std::vector<int16_t>(wav.samples.begin(), wav.samples.begin() + 10), expected);
     for (size_t i = 10; i < wav.samples.size(); ++i) ASSERT_EQ(wav.samples[i], 0) << i;
+}
+
+TEST(WavOutput, Mp3AndNellymoserSoundsComeOutCloseToWhatWasEncoded) {
+    // Relative RMS error allowed: 8% for MP3 at 128 kbit/s, 10% for Nellymoser.
+    const std::vector<int16_t> input44 = test::twoTones(7000, 44100);
+    const std::vector<int16_t> input22 = test::twoTones(3500, 22050);
+    const test::EncodedSound mp3 = test::encodeMp3(input44, 44100, 1);
+    const test::EncodedSound nellymoser = test::encodeNellymoser(input22, 22050);
+    ASSERT_FALSE(mp3.data.empty());
+    ASSERT_FALSE(nellymoser.data.empty());
+    // The MP3 sound carries the encoder's delay as its seek samples; the Nellymoser one
+    // starts at an in point past it (in 44.1 kHz samples).
+    std::vector<uint8_t> mp3Data{uint8_t(mp3.delay & 0xFF), uint8_t(mp3.delay >> 8)};
+    mp3Data.insert(mp3Data.end(), mp3.data.begin(), mp3.data.end());
+    SoundInfo pastDelay;
+    pastDelay.flags = kSoundInfoHasInPoint;
+    pastDelay.inPoint = uint32_t(nellymoser.delay) * 2;
+    const struct {
+        uint8_t format;
+        uint32_t sampleCount;
+        const std::vector<uint8_t>* data;
+        SoundInfo info;
+        double tolerance;
+    } cases[] = {{soundFormat(2, 3, true, false), 7000, &mp3Data, {}, 0.08},
+                 {soundFormat(6, 2, true, false), 3500 + uint32_t(nellymoser.delay), &nellymoser.data, pastDelay, 0.10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.format));
+        MovieBuilder movie(6);
+        movie.frameSize(100, 100);
+        test::defineSound(movie, 1, c.format, c.sampleCount, *c.data);
+        test::startSound(movie, 1, c.info);
+        movie.showFrame().showFrame();
+        Wav wav = runWav(movie.build());
+        ASSERT_EQ(wav.samples.size(), size_t(2 * 44100 / 12) * 2);
+        std::vector<int16_t> left;
+        for (size_t i = 0; i < wav.samples.size(); i += 2) {
+            ASSERT_EQ(wav.samples[i], wav.samples[i + 1]) << i;
+            left.push_back(wav.samples[i]);
+        }
+        EXPECT_LT(test::relativeError(left, test::twoTones(7000, 44100)), c.tolerance);
+        // The sound ends at its sample count (a 22 kHz sound with one midpoint after it).
+        for (size_t i = 7001; i < left.size(); ++i) ASSERT_EQ(left[i], 0) << i;
+    }
 }
 
 TEST(WavOutput, TheSameMovieGivesTheSameBytesAndRefusedSoundsStaySilent) {

@@ -21,6 +21,7 @@
 
 #include "support/button_tags.h"
 #include "support/movie_builder.h"
+#include "support/sound_tags.h"
 #include "support/temp_dir.h"
 #include "support/timeline_tags.h"
 
@@ -453,6 +454,57 @@ TEST_F(DesktopWindow, ClickingAButtonShowsItsStates) {
     // Away from the button it is up again.
     runCommand({xdotool, "mousemove", "--window", window, "10", std::to_string(top + 10)});
     EXPECT_TRUE(eventually([&] { return stageAt(150, 120) == 0xFF0000u; })) << std::hex << stageAt(150, 120);
+}
+
+}  // namespace
+}  // namespace vexa
+
+namespace vexa {
+namespace {
+
+// A movie whose timeline follows a streaming sound plays at its frame rate in the window,
+// on the null sound device when the display has no sound (Xvfb): a square three pixels
+// further right in each frame tells the frame's number.
+TEST_F(DesktopWindow, AMovieWithStreamingSoundKeepsItsFrameRate) {
+    const int frames = 48, width = 160, height = 120;
+    MovieBuilder movie(6);
+    movie.frameSize(width, height);
+    movie.backgroundColor(0, 0, 100);
+    defineShape(movie, 1);
+    test::streamHead(movie, test::soundFormat(3, 3, true, false), 3675);
+    std::vector<int16_t> samples(3675);
+    for (int i = 0; i < 3675; ++i) samples[i] = static_cast<int16_t>((i % 100) * 50);
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame == 0) place2(movie, {.depth = 1, .id = 1});
+        else place2(movie, {.depth = 1, .matrix = translate(frame * 60, 0), .move = true});
+        test::streamBlock(movie, test::littleEndianSamples(samples));
+        movie.showFrame();
+    }
+    const std::string path = dir.file("stream.vxb");
+    ASSERT_TRUE(writeFile(path, movie.build()));
+    RunningPlayer player(kVexa, {path}, dir);
+    std::string window = windowOf(player);
+    ASSERT_FALSE(window.empty());
+    // The frame shown now and when, by the steady clock.
+    auto frameShown = [&](std::chrono::steady_clock::time_point& when) -> int {
+        when = std::chrono::steady_clock::now();
+        std::optional<Screenshot> stage = stageOf(screenshot(window), width, height);
+        if (!stage) return -1;
+        for (int x = 0; x < width; ++x) {
+            if (stage->at(x, 5) != 0x000064) return x / 3;
+        }
+        return -1;
+    };
+    std::chrono::steady_clock::time_point start, end;
+    int first = -1;
+    ASSERT_TRUE(eventually([&] { return (first = frameShown(start)) >= 0; })) << "the movie never showed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const int last = frameShown(end);
+    ASSERT_GE(last, 0);
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    const int advanced = (last - first + frames) % frames;
+    // 12 frames a second, give or take for the time the screenshots take.
+    EXPECT_NEAR(advanced, 12 * seconds, 12 * seconds * 0.35) << first << " to " << last << " in " << seconds << " s";
 }
 
 }  // namespace

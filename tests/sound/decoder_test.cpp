@@ -19,7 +19,7 @@ using test::soundFormat;
 std::vector<int16_t> decode(const SoundDef& sound, int32_t count, int32_t skip = 0) {
     std::unique_ptr<SoundDecoder> decoder = makeSoundDecoder(soundCompression(sound.format));
     if (!decoder) return {};
-    decoder->reset(sound);
+    decoder->reset(sound, true);
     if (skip > 0) {
         EXPECT_EQ(decoder->read(nullptr, skip), skip);
     }
@@ -145,13 +145,13 @@ TEST(AdpcmDecoder, ShortOrEmptyDataEndsEarlyWithoutReadingPastIt) {
     std::vector<int16_t> some = decode(sound, 5000);
     EXPECT_EQ(some.size(), 29u);
     std::unique_ptr<SoundDecoder> decoder = makeSoundDecoder(kCompressionAdpcm);
-    decoder->reset(sound);
+    decoder->reset(sound, true);
     EXPECT_EQ(decoder->read(nullptr, 9000), int32_t(some.size()));
     EXPECT_TRUE(decode(test::soundOver(soundFormat(1, 3, true, false), {}), 10).empty());
 }
 
 TEST(SoundDecoder, CompressionsWithoutADecoderGetNone) {
-    for (uint8_t compression : {2, 4, 5, 6, 7, 15}) EXPECT_EQ(makeSoundDecoder(compression), nullptr) << int(compression);
+    for (uint8_t compression : {4, 7, 8, 15}) EXPECT_EQ(makeSoundDecoder(compression), nullptr) << int(compression);
 }
 
 }  // namespace

@@ -234,3 +234,47 @@ TEST(SoundMixer, StopsByOwnerAndBySource) {
 
 }  // namespace
 }  // namespace vexa
+
+namespace vexa {
+namespace {
+
+// The envelope's level at every sample of long runs, stereo at 44.1 kHz and mono at
+// 22 kHz (two positions a sample), rising and falling, starting inside a segment.
+TEST(SoundEnvelope, EverySampleOfLongRampsGetsTheExactLinearLevel) {
+    Envelope envelope;
+    envelope.count = 3;
+    envelope.points[0] = EnvelopePoint{100, 0, 32768};
+    envelope.points[1] = EnvelopePoint{3000, 32768, 777};
+    envelope.points[2] = EnvelopePoint{7001, 1234, 32768};
+    auto level = [&](int64_t position, bool left) -> int64_t {
+        auto of = [&](int i) { return int64_t{left ? envelope.points[i].leftLevel : envelope.points[i].rightLevel}; };
+        if (position <= envelope.points[0].position) return of(0);
+        for (int i = 1; i < envelope.count; ++i) {
+            if (position < envelope.points[i].position) {
+                return of(i - 1) + (of(i) - of(i - 1)) * (position - envelope.points[i - 1].position) /
+                                       (int64_t{envelope.points[i].position} - envelope.points[i - 1].position);
+            }
+        }
+        return of(envelope.count - 1);
+    };
+    for (uint8_t format : {test::soundFormat(0, 3, true, true), test::soundFormat(0, 2, true, false)}) {
+        SCOPED_TRACE(int(format));
+        const bool stereo = soundIsStereo(format);
+        const int32_t step = 1 << soundRateShift(format);
+        const int64_t start = 37;
+        std::vector<int16_t> samples(stereo ? 16000 : 8000, 30000);
+        applyEnvelope(samples.data(), 8000, format, envelope, start);
+        for (int32_t i = 0; i < 8000; ++i) {
+            const int64_t position = start + int64_t{i} * step;
+            if (stereo) {
+                ASSERT_EQ(samples[2 * i], (30000 * level(position, true)) >> 15) << i;
+                ASSERT_EQ(samples[2 * i + 1], (30000 * level(position, false)) >> 15) << i;
+            } else {
+                ASSERT_EQ(samples[i], (30000 * ((level(position, true) + level(position, false)) / 2)) >> 15) << i;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexa

@@ -67,12 +67,10 @@ TEST(SoundInfoReader, TenEnvelopePointsKeepEightAndEndAfterAllTen) {
 TEST(SoundCharacters, AcceptedCompressionsAreDefinedAndStartedOthersAreNot) {
     struct Case {
         int compression;
-        bool defined;
-        bool plays;  // a decoder exists today
+        bool defined;  // and started
     };
-    // Later: MP3 and Nellymoser play once their decoders exist.
-    const Case cases[] = {{0, true, true}, {1, true, true}, {2, true, false}, {3, true, true},
-                          {4, false, false}, {5, true, false}, {6, true, false}, {7, false, false}, {15, false, false}};
+    const Case cases[] = {{0, true}, {1, true}, {2, true}, {3, true}, {4, false},
+                          {5, true}, {6, true}, {7, false}, {15, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.compression);
         std::vector<uint8_t> data(400, 0x40);
@@ -87,7 +85,7 @@ TEST(SoundCharacters, AcceptedCompressionsAreDefinedAndStartedOthersAreNot) {
         player.tick();
         const CharacterDef* sound = findCharacter(player.rootMovie(), 1);
         ASSERT_EQ(sound != nullptr, c.defined);
-        EXPECT_EQ(player.soundMixer.activeChannels(), c.plays ? 1 : 0);
+        EXPECT_EQ(player.soundMixer.activeChannels(), c.defined ? 1 : 0);
         if (!sound) continue;
         EXPECT_EQ(sound->kind, kindSound);
         EXPECT_EQ(sound->sound.sampleCount, 100u);

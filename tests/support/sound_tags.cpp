@@ -7,6 +7,9 @@ namespace vexa::test {
 namespace {
 constexpr int kTagSoundCode = 14;
 constexpr int kTagStartSoundCode = 15;
+constexpr int kTagStreamHeadCode = 18;
+constexpr int kTagStreamBlockCode = 19;
+constexpr int kTagStreamHead2Code = 45;
 }  // namespace
 
 uint8_t soundFormat(int compression, int rateIndex, bool sixteenBit, bool stereo) {
@@ -39,6 +42,17 @@ TagList& startSound(TagList& tags, uint16_t id, const SoundInfo& info) {
     BitWriter body;
     body.u16(id).bytes(soundInfoBytes(info));
     return tags.tag(kTagStartSoundCode, body);
+}
+
+TagList& streamHead(TagList& tags, uint8_t format, uint16_t samplesPerFrame, int16_t seek, bool head2) {
+    BitWriter body;
+    body.u8(format & 0x0F).u8(format).u16(samplesPerFrame);
+    if (soundCompression(format) == kCompressionMp3) body.u16(static_cast<uint16_t>(seek));
+    return tags.tag(head2 ? kTagStreamHead2Code : kTagStreamHeadCode, body);
+}
+
+TagList& streamBlock(TagList& tags, const std::vector<uint8_t>& data) {
+    return tags.tag(kTagStreamBlockCode, data, TagForm::Long);
 }
 
 SoundDef soundOver(uint8_t format, const std::vector<uint8_t>& data, uint32_t sampleCount) {

@@ -22,6 +22,11 @@ std::vector<uint8_t> soundInfoBytes(const SoundInfo& info);
 // A tagStartSound for the sound with the start parameters.
 TagList& startSound(TagList& tags, uint16_t id, const SoundInfo& info = {});
 
+// A tagStreamHead2 (a tagStreamHead when head2 is false); seek is written for MP3 only.
+TagList& streamHead(TagList& tags, uint8_t format, uint16_t samplesPerFrame, int16_t seek = 0, bool head2 = true);
+// A tagStreamBlock with the data as given (for MP3 the caller writes count and seek).
+TagList& streamBlock(TagList& tags, const std::vector<uint8_t>& data);
+
 // A sound over bytes the caller keeps.
 SoundDef soundOver(uint8_t format, const std::vector<uint8_t>& data, uint32_t sampleCount = 0);
 

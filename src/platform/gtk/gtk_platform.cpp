@@ -7,6 +7,7 @@
 
 #include "platform/dialog_text.h"
 #include "platform/gtk/gtk_main_window.h"
+#include "platform/gtk/sdl_audio_device.h"
 #include "resources/strings.h"
 
 namespace vexa {
@@ -169,6 +170,10 @@ public:
         const bool opened = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
         if (error) g_error_free(error);
         return opened;
+    }
+
+    std::unique_ptr<AudioDevice> openAudioDevice(int32_t rate, int32_t channels) override {
+        return openSdlAudioDevice(rate, channels);
     }
 
     int runLoop() override {
