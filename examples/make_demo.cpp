@@ -48,7 +48,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr uint16_t kSun = 1, kHills = 2, kWheelRim = 3, kSpokes = 4, kStripes = 5, kPorthole = 6, kFrame = 7,
                    kWheel = 10, kTitleFont = 20, kCaptionFont = 21, kTitle = 22, kCaptionText = 23,
                    kButtonUp = 30, kButtonOver = 31, kButtonDown = 32, kButton = 33, kHandleShape = 34,
-                   kHandle = 35, kKiteShape = 36, kKite = 37;
+                   kHandle = 35, kKiteShape = 36, kKite = 37, kChime = 38;
 // Depths of the main timeline.
 constexpr uint16_t kSunDepth = 1, kHillsDepth = 2, kPortholeDepth = 10, kStripesDepth = 11, kFrameDepth = 12,
                    kWheelDepth = 20, kTitleDepth = 30, kCaptionDepth = 31, kButtonDepth = 40,
@@ -349,7 +349,6 @@ std::vector<uint8_t> captionText() {
 // lasts 459.375 samples; the timeline keeps up with the sound).
 constexpr int kSoundRate = 11025;
 constexpr uint16_t kStreamSamplesPerFrame = 459;
-constexpr uint16_t kChime = 30;
 
 uint8_t eightBit(double value) { return static_cast<uint8_t>(std::clamp(128 + round32(value), 0, 255)); }
 

@@ -3,6 +3,7 @@
 // constraint, the event file's errors, and bad input that must not crash the run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,41 @@ TEST(InputReplay, BadInputNeverCrashes) {
         CommandResult run = runWithEvents(dir, c.movie, c.events, {"--frames", "9", "--png", dir.file("last.png")});
         EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
     }
+}
+
+}  // namespace
+}  // namespace vexa
+
+namespace vexa {
+namespace {
+
+// The bundled demo is something to play with: its button lights up and darkens, its square
+// follows a drag and its kite follows the arrow keys.
+TEST(InputReplay, TheBundledDemoReactsToTheMouseAndKeys) {
+    const std::string demo = (std::filesystem::path(kVexa).parent_path() / "examples" / "demo.vxb").string();
+    TempDir dir;
+    const std::string eventsPath = dir.file("events.txt");
+    const std::string events =
+        "2 move 470 365\n"
+        "3 down 470 365\n"
+        "4 up 470 365\n4 move 380 365\n4 down 380 365\n4 move 300 300\n"
+        "5 up 300 300\n5 keydown Right\n"
+        "7 keyup Right\n";
+    ASSERT_TRUE(test::writeFile(eventsPath, std::vector<uint8_t>(events.begin(), events.end())));
+    CommandResult run = runCommand(
+        {kVexa, "run", demo, "--events", eventsPath, "--frames", "7", "--png-dir", dir.file("frames")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(pixel(dir, 1, 470, 365), 0xC87828u);  // up
+    EXPECT_EQ(pixel(dir, 2, 470, 365), 0xFFBE5Au);  // over
+    EXPECT_EQ(pixel(dir, 3, 470, 365), 0x96321Eu);  // down
+    EXPECT_EQ(pixel(dir, 3, 380, 365), 0x78E6A0u);  // the square before the drag
+    EXPECT_EQ(pixel(dir, 4, 300, 300), 0x78E6A0u);  // and after it
+    EXPECT_NE(pixel(dir, 4, 380, 365), 0x78E6A0u);
+    // The kite starts at (240, 120) and moves 8 pixels a frame while Right is held.
+    EXPECT_EQ(pixel(dir, 4, 240, 120), 0xF0F0FFu);
+    EXPECT_EQ(pixel(dir, 7, 256, 120), 0xF0F0FFu);
+    EXPECT_NE(pixel(dir, 7, 228, 120), 0xF0F0FFu);
+    EXPECT_EQ(pixel(dir, 4, 228, 120), 0xF0F0FFu);
 }
 
 }  // namespace
