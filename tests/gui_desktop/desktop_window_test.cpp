@@ -431,6 +431,37 @@ std::vector<uint8_t> buttonMovie() {
 
 // Moves the pointer over the button and presses it in the real window: the stage shows
 // the over state, then the down state while the button is held, then over again.
+// The name of the pointer's cursor image on the display (through the XFixes extension,
+// with Python's ctypes, so the test links no X library); empty when it cannot be read.
+const char kCursorNameScript[] = R"(import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+xfixes = ctypes.CDLL("libXfixes.so.3")
+class Image(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("serial", ctypes.c_ulong), ("pixels", ctypes.c_void_p), ("atom", ctypes.c_ulong),
+                ("name", ctypes.c_char_p)]
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(Image)
+xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+image = xfixes.XFixesGetCursorImage(display) if display else None
+if not image:
+    sys.exit(1)
+sys.stdout.write((image.contents.name or b"").decode())
+)";
+
+std::string cursorName(TempDir& dir) {
+    const std::string script = dir.file("cursor_name.py");
+    if (!std::filesystem::exists(script) &&
+        !writeFile(script, std::vector<uint8_t>(kCursorNameScript, kCursorNameScript + sizeof kCursorNameScript - 1))) {
+        return "";
+    }
+    CommandResult result = runCommand({toolPath("python3"), script});
+    return result.status == 0 ? result.out : "";
+}
+
 TEST_F(DesktopWindow, ClickingAButtonShowsItsStates) {
     std::string movie = dir.file("button.vxb");
     ASSERT_TRUE(writeFile(movie, buttonMovie()));
@@ -445,8 +476,11 @@ TEST_F(DesktopWindow, ClickingAButtonShowsItsStates) {
     const int top = geometry(window).height - 240;
     runCommand({xdotool, "mousemove", "--window", window, "10", std::to_string(top + 10)});
     EXPECT_TRUE(eventually([&] { return stageAt(150, 120) == 0xFF0000u; })) << std::hex << stageAt(150, 120);
+    EXPECT_TRUE(eventually([&] { return cursorName(dir) == "default"; })) << cursorName(dir);
     runCommand({xdotool, "mousemove", "--window", window, "150", std::to_string(top + 120)});
     EXPECT_TRUE(eventually([&] { return stageAt(150, 120) == 0x00FF00u; })) << std::hex << stageAt(150, 120);
+    // The hand over an active button.
+    EXPECT_TRUE(eventually([&] { return cursorName(dir) == "pointer"; })) << cursorName(dir);
     runCommand({xdotool, "mousedown", "1"});
     EXPECT_TRUE(eventually([&] { return stageAt(150, 120) == 0x0000FFu; })) << std::hex << stageAt(150, 120);
     runCommand({xdotool, "mouseup", "1"});
