@@ -57,6 +57,15 @@ int32_t cursorFor(Player& player, DisplayObject* under) {
 
 int32_t rootVersion(Player& player) { return player.rootMovie().version; }
 
+// Moves the zoomed view so that the anchor comes back under the pointer, which now lies
+// over point (under the view as it is), and shows it at once.
+void panTo(Player& player, Point point) {
+    const Rect before = player.stageScale.zoomRect;
+    panView(player.stageScale, player.rootMovie().frameRect, player.mouse.panAnchor.x - point.x,
+            player.mouse.panAnchor.y - point.y);
+    if (player.stageScale.zoomRect != before) player.stageLayoutChanged();
+}
+
 }  // namespace
 
 void reevaluateMouse(Player& player, Point point, bool down) {
@@ -89,18 +98,28 @@ void mouseMove(Player& player, Point point, bool force) {
     const bool stage = onStage(player, point);
     broadcastMouse(player, kClipEventMouseMove, stage || (rootVersion(player) >= 6 && mouse.down), "onMouseMove");
     if (stage) followPointer(player, point);
-    reevaluateMouse(player, point, mouse.down);
+    // Later: a text selection in progress is extended, once text fields select.
+    if (mouse.panning) {
+        panTo(player, point);
+    } else {
+        reevaluateMouse(player, point, mouse.down);
+    }
     finishEvent(player);
 }
 
-// Later: a press where no button became active pans a zoomed view, and text selection
-// takes presses, moves and releases in text fields, once those exist.
+// Later: text selection takes presses, moves and releases in text fields, once those
+// select.
 void mouseDown(Player& player, Point point) {
     if (ignored(player) || !player.started) return;
     player.mouse.down = true;
     player.mouse.point = point;
     broadcastMouse(player, kClipEventMouseDown, true, "onMouseDown");
     reevaluateMouse(player, point, true);
+    // No button became active: a zoomed view follows the pointer until the release.
+    if (!player.displayList.trackedButton && isZoomed(player.stageScale)) {
+        player.mouse.panning = true;
+        player.mouse.panAnchor = point;
+    }
     finishEvent(player);
 }
 
@@ -110,7 +129,11 @@ void mouseUp(Player& player, Point point) {
     player.mouse.point = point;
     broadcastMouse(player, kClipEventMouseUp, true, "onMouseUp");
     followPointer(player, point);
-    reevaluateMouse(player, point, false);
+    if (player.mouse.panning) {
+        player.mouse.panning = false;
+    } else {
+        reevaluateMouse(player, point, false);
+    }
     finishEvent(player);
 }
 
@@ -128,6 +151,7 @@ void mouseWheel(Player& player, int32_t lines, Point point) {
 }
 
 void mouseLeft(Player& player, bool captureLost) {
+    player.mouse.panning = false;
     if (captureLost || ignored(player)) return;
     MouseState& mouse = player.mouse;
     mouse.known = false;

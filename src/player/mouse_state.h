@@ -33,6 +33,11 @@ struct MouseState {
     bool moved = false;
     Point movePoint;
 
+    // A press away from any button pans a zoomed view: the movie point taken at the
+    // press stays under the pointer.
+    bool panning = false;
+    Point panAnchor;
+
     int32_t trackState = kTrackIdle;
     int32_t cursorKind = kMouseCursorArrow;
     bool hidden = false;  // Mouse.hide

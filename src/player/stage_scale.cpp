@@ -53,6 +53,15 @@ void actualSizeView(StageScale& view, const Rect& frame, int32_t clientWidth, in
     view.scaleMode = (view.scaleMode & ~kScaleModeMask) | kScaleNoScale;
 }
 
+void panView(StageScale& view, const Rect& frame, int32_t dx, int32_t dy) {
+    if (!isZoomed(view) || frame.isEmpty()) return;
+    const Rect& current = view.zoomRect;
+    const int32_t width = current.xmax - current.xmin, height = current.ymax - current.ymin;
+    const int32_t x = placeInside(current.xmin + dx, width, frame.xmin, frame.xmax);
+    const int32_t y = placeInside(current.ymin + dy, height, frame.ymin, frame.ymax);
+    view.zoomRect = Rect{x, x + width, y, y + height};
+}
+
 void showAllView(StageScale& view) {
     view.zoomRect = Rect{};
     if ((view.scaleMode & kScaleModeMask) == kScaleNoScale) view.scaleMode &= ~kScaleModeMask;

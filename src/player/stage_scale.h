@@ -40,6 +40,9 @@ void zoomView(StageScale& view, const Rect& frame, Fixed factor, const Point* ce
 // current view's middle; otherwise the zoom is cleared and the mode becomes noScale.
 void actualSizeView(StageScale& view, const Rect& frame, int32_t clientWidth, int32_t clientHeight);
 
+// Moves a zoomed view by (dx, dy) twips, kept inside the movie; an unzoomed view stays.
+void panView(StageScale& view, const Rect& frame, int32_t dx, int32_t dy);
+
 // Show All: clears the zoom and leaves noScale for showAll.
 void showAllView(StageScale& view);
 

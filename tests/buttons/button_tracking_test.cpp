@@ -235,3 +235,33 @@ TEST_F(ButtonTracking, TheMouseListenersHearPressesAndMoves) {
 
 }  // namespace
 }  // namespace vexa
+
+namespace vexa {
+namespace {
+
+// A press away from the buttons drags a zoomed view: the point pressed stays under the
+// pointer, the view stays inside the movie (200 x 100 pixels), and buttons are not
+// tracked meanwhile; without a zoom nothing pans.
+TEST_F(ButtonTracking, APressAwayFromTheButtonsPansAZoomedView) {
+    start(test::twoButtonMovie(false));
+    player.stageScale.zoomRect = Rect{1000, 3000, 500, 1500};
+    const int layouts = player.layoutChanges;
+    play({{'m', 80, 50}, {'d'}, {'m', 70, 45}});
+    EXPECT_EQ(player.stageScale.zoomRect, (Rect{1200, 3200, 600, 1600}));
+    EXPECT_EQ(player.layoutChanges, layouts + 1);
+    // Far to the left and down: held at the movie's right and bottom edges, and the button
+    // passed over is not rolled over.
+    play({{'m', 10, 0}});
+    EXPECT_EQ(player.stageScale.zoomRect, (Rect{2000, 4000, 1000, 2000}));
+    play({{'u'}, {'m', 25, 25}});
+    EXPECT_EQ(player.stageScale.zoomRect, (Rect{2000, 4000, 1000, 2000}));
+    EXPECT_EQ(traced(), "a rollOver");
+
+    player.stageScale.zoomRect = Rect{};
+    play({{'m', 80, 50}, {'d'}, {'m', 70, 45}, {'u'}});
+    EXPECT_EQ(player.stageScale.zoomRect, Rect{});
+    EXPECT_FALSE(player.mouse.panning);
+}
+
+}  // namespace
+}  // namespace vexa
