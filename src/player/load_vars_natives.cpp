@@ -1,5 +1,7 @@
 #include "player/load_vars_natives.h"
 
+#include <algorithm>
+
 #include "base/case_compare.h"
 #include "player/load_requests.h"
 #include "player/player.h"
@@ -61,11 +63,50 @@ bool sendVariables(NativeCall& call, Player& player, ScriptObject* self) {
     ScriptObject* receiver = referencedObject(engine, call.arg(1));
     if (!receiver) return false;
     // A local file takes no body: it is read like a load. Later: the body of POST
-    // requests, sent with contentType and the _customHeaders lines.
+    // requests to web servers, sent with postContentType of contentType and the
+    // _customHeaders pairs.
     return startLoad(player, receiver, target);
 }
 
+// Headers a movie may not set: the server's and the connection's own.
+constexpr std::string_view kReservedHeaders[] = {
+    "Accept-Ranges", "Allow", "Allowed", "Connection", "Content-Length", "Content-Location", "Content-Range",
+    "ETag", "Host", "Last-Modified", "Location", "Max-Forwards", "Proxy-Authenticate", "Proxy-Authorization",
+    "Public", "Range", "Retry-After", "Server", "Trailer", "Transfer-Encoding", "Upgrade", "Vary", "Warning",
+    "WWW-Authenticate"};
+
+std::string_view firstLine(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
+
 }  // namespace
+
+std::string postContentType(std::string_view contentType,
+                            const std::vector<std::pair<std::string, std::string>>& headers) {
+    std::string type(firstLine(contentType));
+    std::vector<std::pair<std::string_view, std::string_view>> lines;
+    for (const auto& [fullName, fullValue] : headers) {
+        const std::string_view name = firstLine(fullName);
+        const std::string_view value = firstLine(fullValue);
+        if (name.empty() || value.empty()) continue;
+        bool reserved = name.find(':') != std::string_view::npos;
+        for (std::string_view other : kReservedHeaders) reserved = reserved || asciiEqualNoCase(name, other);
+        if (reserved) continue;
+        if (asciiEqualNoCase(name, "Content-type")) {
+            type = value;
+            continue;
+        }
+        auto same = std::find_if(lines.begin(), lines.end(),
+                                 [&](const auto& line) { return asciiEqualNoCase(line.first, name); });
+        if (same != lines.end()) same->second = value;
+        else lines.emplace_back(name, value);
+    }
+    for (const auto& [name, value] : lines) {
+        type += "\r\n";
+        type += name;
+        type += ": ";
+        type += value;
+    }
+    return type;
+}
 
 std::string getRequestUrl(std::string_view url, std::string_view query) {
     std::string request(url);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vexa {
 
@@ -22,5 +24,13 @@ void loadVarsClass(NativeCall& call);
 // The URL a GET request of the variables asks for: the query joined to url by "?", or by
 // "&" when url already has a query.
 std::string getRequestUrl(std::string_view url, std::string_view query);
+
+// The content type text a POST of the variables sends: contentType, then a CR LF and
+// "name: value" for each custom header pair whose name and value are not empty and whose
+// name is none the server or the connection owns. A later pair of a name replaces an
+// earlier one; "Content-type" replaces contentType itself. A line break ends a name or
+// value, so no pair can add lines of its own.
+std::string postContentType(std::string_view contentType,
+                            const std::vector<std::pair<std::string, std::string>>& headers);
 
 }  // namespace vexa

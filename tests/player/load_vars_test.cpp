@@ -182,5 +182,23 @@ TEST(LoadVarsRequest, TheQueryJoinsTheUrlWithTheRightSeparator) {
     EXPECT_EQ(getRequestUrl("http://h.example/s?a=1", "x=1"), "http://h.example/s?a=1&x=1");
 }
 
+TEST(LoadVarsRequest, PostHeadersKeepTheMoviesOwnAndNoneOfTheServers) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> headers;
+        const char* expected;
+    };
+    const std::string form = "application/x-www-form-urlencoded";
+    const Case cases[] = {
+        {{}, "application/x-www-form-urlencoded"},
+        {{{"X-A", "1"}, {"Host", "evil.example"}, {"content-LENGTH", "9"}, {"", "v"}, {"X-B", ""}},
+         "application/x-www-form-urlencoded\r\nX-A: 1"},
+        {{{"X-A", "1"}, {"X-B", "2"}, {"x-a", "3"}}, "application/x-www-form-urlencoded\r\nX-A: 3\r\nX-B: 2"},
+        {{{"Content-type", "text/plain"}}, "text/plain"},
+        {{{"X-A", "1\r\nHost: evil.example"}, {"X-B\nHost", "2"}, {"Bad:Name", "3"}},
+         "application/x-www-form-urlencoded\r\nX-A: 1\r\nX-B: 2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(postContentType(form, c.headers), c.expected);
+}
+
 }  // namespace
 }  // namespace vexa
