@@ -13,6 +13,7 @@
 #include "player/target_paths.h"
 #include "script/objects/object_members.h"
 #include "script/objects/script_object.h"
+#include "script/values/conversions.h"
 #include "script/values/name_atom.h"
 #include "script/values/string_values.h"
 #include "script/values/url_encoding.h"
@@ -35,6 +36,18 @@ int32_t versionOf(Player& player, const DisplayObject& clip) {
 }
 
 }  // namespace
+
+void decodeVariablesInto(ScriptEngine& engine, ScriptObject* object, std::string_view text, bool utf8) {
+    // Strings set outside running code are UTF-8; older movies' text is in the code page.
+    const CodePage& page = *engine.codePage;
+    // Later: System.useCodepage, once the System object exists.
+    const VariableDecoding decoding{utf8, false, &page};
+    for (const UrlVariable& variable : decodeUrlVariables(text, decoding)) {
+        AtomRef name = AtomRef::adopt(internText(engine.atoms, variable.name));
+        if (!name.get()) continue;
+        setMember(engine, object, name, makeString(engine, utf8 ? variable.value : codePageToUtf8(page, variable.value)));
+    }
+}
 
 int32_t levelOfTarget(std::string_view target) {
     constexpr std::string_view kPrefix = "_level";
@@ -98,16 +111,33 @@ void LoadRequests::getURL(ScriptEngine& engine, ScriptObject* clip, std::string_
     streams_.push_back(std::move(stream));
 }
 
-void LoadRequests::openPage(ScriptObject* clip, std::string_view url, std::string_view window) {
+bool LoadRequests::openPage(ScriptObject* clip, std::string_view url, std::string_view window) {
     // Only web pages go to the browser: local files, other schemes and text with control
     // characters never reach the desktop's opener.
     ParsedUrl page = parseUrl(resolveUrl(baseUrlOf(player_, clip), url));
-    if (page.kind != UrlKind::web || !page.valid) return;
+    if (page.kind != UrlKind::web || !page.valid) return false;
     for (char c : page.text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return;
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     }
     // Later: the clip's variables appended for GET and posted for POST.
     player_.openInBrowser(page.text, window);
+    return true;
+}
+
+bool LoadRequests::loadData(ScriptObject* object, std::string_view url) {
+    if (!object || streams_.size() >= kMaxPendingLoads) return false;
+    auto stream = std::make_unique<UrlStream>();
+    stream->consumer = LoadConsumer::loadVars;
+    stream->url = parseUrl(resolveUrl(baseUrlOf(player_, nullptr), url));
+    std::string path;
+    if (!localFilePath(stream->url, path)) {
+        // Later: HTTP, HTTPS and FTP on worker threads, with the object's request headers
+        // and POST bodies.
+        return false;
+    }
+    stream->dataObject = ScriptValue::retainObject(object);
+    streams_.push_back(std::move(stream));
+    return true;
 }
 
 void LoadRequests::pump(size_t byteBudget) {
@@ -131,9 +161,16 @@ void LoadRequests::pump(size_t byteBudget) {
         if (!stream.finished && !stream.begun) begin(stream);
         if (!stream.finished) feed(stream, byteBudget);
     }
+    // LoadVars objects hear their streams' end once the list is settled: their onData
+    // may ask for more, which waits for the next pump.
+    std::vector<std::unique_ptr<UrlStream>> ended;
+    for (auto& stream : streams_) {
+        if (stream->finished && stream->consumer == LoadConsumer::loadVars) ended.push_back(std::move(stream));
+    }
     streams_.erase(std::remove_if(streams_.begin(), streams_.end(),
-                                  [](const std::unique_ptr<UrlStream>& s) { return s->finished; }),
+                                  [](const std::unique_ptr<UrlStream>& s) { return !s || s->finished; }),
                    streams_.end());
+    for (auto& stream : ended) deliverData(*stream);
 }
 
 void LoadRequests::begin(UrlStream& stream) {
@@ -149,6 +186,7 @@ void LoadRequests::begin(UrlStream& stream) {
         return;
     }
     stream.bytesTotal = stream.file.size();
+    if (stream.consumer == LoadConsumer::loadVars) reportProgress(stream);
     if (stream.consumer == LoadConsumer::library) {
         MovieStream* library = player_.newLibrary(stream.level);
         if (!library) {
@@ -188,7 +226,8 @@ void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
     if (stream.consumer == LoadConsumer::library) movie = player_.libraryNumbered(stream.level);
     else if (stream.consumer == LoadConsumer::movieIntoLevel) movie = player_.findLevel(stream.level);
     else if (stream.consumer == LoadConsumer::movieIntoClip) movie = clipMovieOf(stream);
-    if (!movie && stream.consumer != LoadConsumer::variables) {
+    const bool text = stream.consumer == LoadConsumer::variables || stream.consumer == LoadConsumer::loadVars;
+    if (!movie && !text) {
         stream.finished = true;  // the level, library or clip went meanwhile
         return;
     }
@@ -221,12 +260,14 @@ void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
             stream.text.append(reinterpret_cast<const char*>(block.data()), static_cast<size_t>(got));
         }
     }
+    if (stream.consumer == LoadConsumer::loadVars) reportProgress(stream);
     if (ended) complete(stream);
     if (movie) movie->processArrived();
 }
 
 void LoadRequests::complete(UrlStream& stream) {
     stream.finished = true;
+    stream.arrived = true;
     stream.file.close();
     if (stream.consumer == LoadConsumer::variables) deliverVariables(stream);
 }
@@ -242,18 +283,36 @@ void LoadRequests::deliverVariables(UrlStream& stream) {
     ScriptEngine& engine = player_.scripts().engine;
     ScriptObject* object = clip ? player_.scripts().clipObject(clip) : nullptr;
     if (!object) return;  // the target went while the text arrived
-    // Strings set outside running code are UTF-8; older movies' text is in the code page.
-    const bool utf8 = versionOf(player_, *clip) >= 6;
-    const CodePage& page = *engine.codePage;
-    // Later: System.useCodepage, once the System object exists.
-    const VariableDecoding decoding{utf8, false, &page};
-    for (const UrlVariable& variable : decodeUrlVariables(stream.text, decoding)) {
-        AtomRef name = AtomRef::adopt(internText(engine.atoms, variable.name));
-        if (!name.get()) continue;
-        setMember(engine, object, name, makeString(engine, utf8 ? variable.value : codePageToUtf8(page, variable.value)));
-    }
+    decodeVariablesInto(engine, object, stream.text, versionOf(player_, *clip) >= 6);
     stream.text.clear();
     raiseClipEvent(player_.displayList, *clip, kClipEventData);
+}
+
+void LoadRequests::reportProgress(UrlStream& stream) {
+    ScriptEngine& engine = player_.scripts().engine;
+    ScriptObject* object = referencedObject(engine, stream.dataObject);
+    if (!object) return;
+    static constexpr std::string_view kNames[] = {"_bytesLoaded", "_bytesTotal"};
+    const int64_t values[] = {stream.bytesLoaded, stream.bytesTotal};
+    for (size_t i = 0; i < 2; ++i) {
+        AtomRef name = AtomRef::adopt(internText(engine.atoms, kNames[i]));
+        if (!name.get()) continue;
+        const ScriptValue value =
+            values[i] < 0 ? ScriptValue() : ScriptValue::number(static_cast<double>(values[i]));
+        setMember(engine, object, name.get(), value, kPropertyNotEnumerated);
+    }
+}
+
+void LoadRequests::deliverData(UrlStream& stream) {
+    ScriptEngine& engine = player_.scripts().engine;
+    ScriptObject* object = referencedObject(engine, stream.dataObject);
+    if (!object || !engine.caller || !player_.actionsEnabled) return;
+    AtomRef name = AtomRef::adopt(internText(engine.atoms, "onData"));
+    if (!name.get()) return;
+    const ScriptValue method = getMember(engine, object, name.get(), false);
+    const ScriptValue text = stream.arrived ? makeString(engine, stream.text) : ScriptValue();
+    stream.text.clear();
+    engine.caller->callFunction(engine, object, method, &text, 1);
 }
 
 bool LoadRequests::placeClipMovie(UrlStream& stream) {

@@ -2,7 +2,7 @@
 // request with an empty URL unloads the level it names, web pages go to the host for a
 // browser window, and movies, variables and the import libraries movies wait for are
 // read from local files as URL streams that the player feeds between frames, oldest
-// first.
+// first. LoadVars objects get their text the same way.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,10 @@ class MovieStream;
 // The level number a target names ("_level" and decimal digits, any case), or -1.
 int32_t levelOfTarget(std::string_view target);
 
+// Sets the name=value pairs of URL-encoded text as string members of the object (loaded
+// variables and LoadVars.decode). utf8: the text is UTF-8, not code-page text.
+void decodeVariablesInto(ScriptEngine& engine, ScriptObject* object, std::string_view text, bool utf8);
+
 // getURL flags: the low two bits are the method (1 GET, 2 POST).
 constexpr uint8_t kLoadMethodMask = 0x03;
 constexpr uint8_t kLoadIntoTarget = 0x40;  // the target is a clip path, not a window name
@@ -39,15 +43,21 @@ public:
     void getURL(ScriptEngine& engine, ScriptObject* clip, std::string_view url, std::string_view target,
                 uint8_t flags) override;
 
+    // Text for a LoadVars object from url, resolved against the root movie's URL: the
+    // object's onData method hears it, or undefined when it cannot be read. False when
+    // the request is refused.
+    bool loadData(ScriptObject* object, std::string_view url);
+    // A web page for a browser window, resolved against the URL of the clip's movie (the
+    // root movie's without a clip); false when refused.
+    bool openPage(ScriptObject* clip, std::string_view url, std::string_view window);
+
     // Feeds every stream, oldest first: at most byteBudget bytes each (0: all there
-    // is), then completes the streams that have reached their end. Runs no scripts; the
-    // data events it raises run with the frame's actions.
+    // is), then completes the streams that have reached their end. The data events it
+    // raises run with the frame's actions; LoadVars objects hear onData at its end.
     void pump(size_t byteBudget);
     bool idle() const { return streams_.empty(); }
 
 private:
-    // A web page for a browser window.
-    void openPage(ScriptObject* clip, std::string_view url, std::string_view window);
     void begin(UrlStream& stream);
     // Puts a new movie in place of the stream's clip; false when the clip is gone.
     bool placeClipMovie(UrlStream& stream);
@@ -56,6 +66,10 @@ private:
     void feed(UrlStream& stream, size_t byteBudget);
     void complete(UrlStream& stream);
     void deliverVariables(UrlStream& stream);
+    // The LoadVars object's _bytesLoaded and _bytesTotal.
+    void reportProgress(UrlStream& stream);
+    // onData of a LoadVars object with the text, or undefined when the stream failed.
+    void deliverData(UrlStream& stream);
     // Loads of the level that have not finished go: the level is replaced or unloaded.
     void abortLevelLoads(int32_t level, const UrlStream* except);
 

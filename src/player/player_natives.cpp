@@ -3,6 +3,7 @@
 #include "player/clip_natives.h"
 #include "player/mouse_button_natives.h"
 #include "player/key_natives.h"
+#include "player/load_vars_natives.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "player/sound_objects.h"
@@ -43,6 +44,8 @@ void registerPlayerNatives(ScriptEngine& engine) {
     registerNativeClass(engine, kMouseClass, mouseClass);
     registerNativeClass(engine, kButtonClass, buttonClass);
     registerKeyNatives(engine);
+    registerNativeClass(engine, kDocumentClass, documentClass);
+    registerNativeClass(engine, kLoadVarsClass, loadVarsClass);
 }
 
 }  // namespace vexa

@@ -1,5 +1,5 @@
-// One load in progress: the URL it reads, what its bytes feed (a movie in a level, or
-// variables into a level or clip), and its progress.
+// One load in progress: the URL it reads, what its bytes feed (a movie in a level,
+// variables into a level or clip, or a LoadVars object), and its progress.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "movie/parsed_url.h"
 #include "platform/local_file_stream.h"
+#include "script/values/script_value.h"
 
 namespace vexa {
 
@@ -18,6 +19,7 @@ enum class LoadConsumer : uint8_t {
     movieIntoClip,  // the clip named by clipPath; an empty URL leaves the clip empty
     library,  // a definitions-only movie an import waits for; level is its number
     variables,
+    loadVars,  // text for the onData method of a LoadVars object
 };
 
 struct UrlStream {
@@ -26,6 +28,7 @@ struct UrlStream {
     int32_t level = -1;      // the level fed, or -1 for a clip
     std::string clipPath;    // the dot-form target path of the clip fed
     std::string requestedUrl;  // a library's URL as the import named it
+    ScriptValue dataObject;    // the LoadVars object fed, held until the stream goes
     // The movie shown in the clip, and its timeline as the clip holds it: compared with
     // the clip's timeline before the movie is touched, since the clip may go meanwhile.
     MovieStream* clipMovie = nullptr;
@@ -36,6 +39,7 @@ struct UrlStream {
     std::string text;         // variable text arrived so far
     bool begun = false;
     bool finished = false;    // completed, failed or aborted: nothing more happens
+    bool arrived = false;     // completed with all its bytes
 };
 
 }  // namespace vexa
