@@ -52,19 +52,4 @@ TagList& defineButton1(TagList& tags, uint16_t id, const std::vector<ButtonRecor
     return tags.tag(kTagButtonCode, body);
 }
 
-TagList& defineRectangle(TagList& tags, uint16_t id, const Rect& bounds, PackedRGBA color) {
-    ShapeRecords records(1, 0);
-    StyleChange start;
-    start.moveTo = Point{bounds.xmin, bounds.ymin};
-    start.fill1 = 1;
-    records.change(start);
-    records.lineTo(bounds.xmax, bounds.ymin).lineTo(bounds.xmax, bounds.ymax).lineTo(bounds.xmin, bounds.ymax);
-    records.lineTo(bounds.xmin, bounds.ymin);
-    BitWriter body;
-    body.u16(id);
-    writeRect(body, bounds);
-    body.bytes(shapeBody(kTagShapeCode, {solidFill(color)}, {}, records));
-    return tags.tag(kTagShapeCode, body);
-}
-
 }  // namespace vexa::test

@@ -1,6 +1,6 @@
 // Button definitions for tests: tagButton and tagButton2 with their records, condition
-// actions and release block, tagButtonSound and tagButtonCxform, and a solid rectangle
-// shape to show in a state.
+// actions and release block, tagButtonSound and tagButtonCxform (defineRectangle of the
+// timeline tags makes a shape to show in a state).
 //
 //   defineRectangle(movie, 1, Rect{0, 2000, 0, 1000}, packRGBA(0, 0, 255));
 //   defineButton2(movie, 10, {{.states = kUp | kHit, .id = 1}}, {{kOnRelease, "push 1\ntrace"}});
@@ -55,7 +55,4 @@ TagList& defineButton2(TagList& tags, uint16_t id, const std::vector<ButtonRecor
 // A tagButton: records (no color transforms), then the release block.
 TagList& defineButton1(TagList& tags, uint16_t id, const std::vector<ButtonRecordSpec>& records,
                        const std::string& releaseActions = "");
-// A one-rectangle shape of one solid color.
-TagList& defineRectangle(TagList& tags, uint16_t id, const Rect& bounds, PackedRGBA color);
-
 }  // namespace vexa::test

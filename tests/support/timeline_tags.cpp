@@ -58,6 +58,10 @@ TagList& frameLabel(TagList& tags, const std::string& label) {
 }
 
 TagList& defineShape(TagList& tags, uint16_t id, const Rect& bounds) {
+    return defineRectangle(tags, id, bounds, packRGBA(200, 0, 0));
+}
+
+TagList& defineRectangle(TagList& tags, uint16_t id, const Rect& bounds, PackedRGBA color) {
     ShapeRecords records(1, 0);
     StyleChange start;
     start.moveTo = Point{bounds.xmin, bounds.ymin};
@@ -68,7 +72,7 @@ TagList& defineShape(TagList& tags, uint16_t id, const Rect& bounds) {
     BitWriter body;
     body.u16(id);
     writeRect(body, bounds);
-    body.bytes(shapeBody(kTagShapeCode, {solidFill(packRGBA(200, 0, 0))}, {}, records));
+    body.bytes(shapeBody(kTagShapeCode, {solidFill(color)}, {}, records));
     return tags.tag(kTagShapeCode, body);
 }
 

@@ -61,8 +61,9 @@ TagList& place(TagList& tags, uint16_t id, uint16_t depth, const Matrix& matrix 
 TagList& remove(TagList& tags, uint16_t id, uint16_t depth);
 TagList& remove2(TagList& tags, uint16_t depth);
 TagList& frameLabel(TagList& tags, const std::string& label);
-// A one-rectangle tagShape with these bounds.
+// A one-rectangle tagShape with these bounds, filled red (200, 0, 0) or with the color.
 TagList& defineShape(TagList& tags, uint16_t id, const Rect& bounds = Rect{0, 200, 0, 200});
+TagList& defineRectangle(TagList& tags, uint16_t id, const Rect& bounds, PackedRGBA color);
 TagList& freeCharacter(TagList& tags, uint16_t id);
 // A tagButton with an empty record list.
 TagList& defineButton(TagList& tags, uint16_t id);
