@@ -3,7 +3,6 @@
 // errors of those options.
 #include <gtest/gtest.h>
 
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include "support/movie_builder.h"
 #include "support/record_writer.h"
 #include "support/shape_writer.h"
+#include "support/png_picture.h"
 #include "support/temp_dir.h"
 #include "support/timeline_tags.h"
 
@@ -30,27 +30,8 @@ using test::translate;
 
 const std::string kVexa = VEXA_BINARY;
 
-// A PNG read back as straight red, green, blue, alpha bytes.
-struct Picture {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> rgba;
-    bool read(const std::string& path) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-        image.format = PNG_FORMAT_RGBA;
-        rgba.resize(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return false;
-        width = static_cast<int32_t>(image.width);
-        height = static_cast<int32_t>(image.height);
-        return true;
-    }
-    // 0xRRGGBB of an opaque pixel (alpha must be 255).
-    uint32_t at(int32_t x, int32_t y) const {
-        const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
-        return p[3] == 255 ? (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2] : 0xFF000000u | p[3];
-    }
+// A PNG read back, with the number of colors it holds.
+struct Picture : test::PngPicture {
     int32_t distinctColors() const {
         std::vector<uint32_t> seen;
         for (int32_t y = 0; y < height; ++y) {
