@@ -28,4 +28,14 @@ struct FuzzInput {
     }
 };
 
+// A seed input of size bytes from a fixed generator, different for each index.
+inline void pseudoRandomBytes(std::vector<uint8_t>& out, size_t size, unsigned index) {
+    out.assign(size, 0);
+    uint32_t state = 0x9E3779B9u * (index + 1);
+    for (uint8_t& b : out) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(state >> 24);
+    }
+}
+
 }  // namespace vexa::test

@@ -394,12 +394,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 extern "C" size_t vexaFuzzSeed(std::vector<uint8_t>& out, unsigned index) {
     // Size, quality and scale mode, then shapes, a bitmap, clips and frames.
-    out.assign(600, 0);
-    uint32_t state = 0x9E3779B9u * (index + 1);
-    for (uint8_t& b : out) {
-        state = state * 1664525u + 1013904223u;
-        b = static_cast<uint8_t>(state >> 24);
-    }
+    vexa::test::pseudoRandomBytes(out, 600, index);
     out[0] = 64;
     out[1] = 48;
     out[2] = static_cast<uint8_t>(index % 3);

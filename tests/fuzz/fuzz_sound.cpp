@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "player/player.h"
 #include "sound/id3_reader.h"
 #include "sound/sound_decoder.h"
@@ -19,18 +20,7 @@ namespace {
 
 using namespace vexa;
 
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    uint16_t word() { return static_cast<uint16_t>(byte() | (byte() << 8)); }
-    std::vector<uint8_t> bytes(size_t n) {
-        std::vector<uint8_t> out;
-        while (n-- > 0 && at < size) out.push_back(data[at++]);
-        return out;
-    }
-};
+using Input = vexa::test::FuzzInput;
 
 void decodeAll(Input& in, const std::vector<uint8_t>& data) {
     SoundDef sound;
@@ -93,12 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 extern "C" size_t vexaFuzzSeed(std::vector<uint8_t>& out, unsigned index) {
     // Raw data, then a movie with an ADPCM, raw or MP3 stream.
-    out.assign(900, 0);
-    uint32_t state = 0x9E3779B9u * (index + 1);
-    for (uint8_t& b : out) {
-        state = state * 1664525u + 1013904223u;
-        b = static_cast<uint8_t>(state >> 24);
-    }
+    vexa::test::pseudoRandomBytes(out, 900, index);
     out[0] = 200;
     out[1] = 0;
     return out.size();
