@@ -29,6 +29,18 @@ CharacterDef* emptyClipDefinition(MovieStream& movie) {
     return def->kind == kindSprite ? def : nullptr;
 }
 
+// The edit text definition of the movie that script-made fields show, made on first use:
+// no record, so each field starts from the default format.
+CharacterDef* fieldDefinition(MovieStream& movie) {
+    CharacterDef* def = movie.dictionary.findOwn(kScriptFieldId);
+    if (!def) {
+        def = defineCharacter(movie, kScriptFieldId);
+        if (!def) return nullptr;
+        def->kind = kindEditText;
+    }
+    return def->kind == kindEditText ? def : nullptr;
+}
+
 // The command that places a script-made instance of the character.
 PlaceInfo scriptPlacement(CharacterDef* character, std::string_view name, int32_t depth, ScriptObject* initObject,
                           int32_t codeVersion) {
@@ -110,6 +122,16 @@ ObjectPin createEmptyClip(PlayerScripts& scripts, DisplayObject& parent, std::st
                           int32_t codeVersion) {
     MovieStream* movie = movieOf(parent);
     PlaceInfo info = scriptPlacement(movie ? emptyClipDefinition(*movie) : nullptr, name, depth, nullptr, codeVersion);
+    return placeScriptClip(scripts, parent, info, nullptr);
+}
+
+ObjectPin createFieldInstance(PlayerScripts& scripts, DisplayObject& parent, std::string_view name, int32_t depth,
+                              int32_t codeVersion) {
+    MovieStream* movie = movieOf(parent);
+    CharacterDef* def = movie ? fieldDefinition(*movie) : nullptr;
+    if (!def || !parent.displayList) return ObjectPin();
+    removeAtDepth(*parent.displayList, parent, depth);
+    PlaceInfo info = scriptPlacement(def, name, depth, nullptr, codeVersion);
     return placeScriptClip(scripts, parent, info, nullptr);
 }
 

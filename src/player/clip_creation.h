@@ -23,6 +23,9 @@ constexpr int32_t kFirstReservedDepth = 0x7EFFFFFE;
 constexpr int32_t kLastRemovableDepth = kScriptDepthOffset + 1048575;
 // The id of the sprite definition that empty clips show.
 constexpr uint16_t kEmptyClipId = 65530;
+// The id of the edit text definition that script-made text fields are instances of; each
+// field keeps its own bounds and format.
+constexpr uint16_t kScriptFieldId = 65529;
 
 // The display-list depth of a script depth (a number converted as toInt32 does; the sum
 // wraps as 32-bit integers do).
@@ -47,6 +50,10 @@ ObjectPin duplicateClip(PlayerScripts& scripts, DisplayObject& source, std::stri
 // createEmptyMovieClip: an instance of the movie's empty clip definition.
 ObjectPin createEmptyClip(PlayerScripts& scripts, DisplayObject& parent, std::string_view name, int32_t depth,
                           int32_t codeVersion);
+// createTextField: an instance of the movie's text field definition, after whatever was at
+// the depth is removed. The caller gives it its field.
+ObjectPin createFieldInstance(PlayerScripts& scripts, DisplayObject& parent, std::string_view name, int32_t depth,
+                              int32_t codeVersion);
 
 // Removes a clip that scripts may remove (depths kScriptDepthOffset to
 // kLastRemovableDepth, not under construction); false when it stays.

@@ -28,6 +28,7 @@ bool ClipNames::intern(AtomTable& table) {
     name(global, "_global");
     name(movieClip, "MovieClip");
     name(button, "Button");
+    name(textField, "TextField");
     return ok;
 }
 

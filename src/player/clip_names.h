@@ -39,6 +39,7 @@ struct ClipNames {
     AtomRef global;    // "_global"
     AtomRef movieClip; // "MovieClip", the global class whose prototype clips take
     AtomRef button;    // "Button", the class whose prototype button instances take
+    AtomRef textField; // "TextField", the class whose prototype text fields take
 
     // Marks the property names' atoms with their numbers. False when memory ran out (the
     // names missing then match nothing).

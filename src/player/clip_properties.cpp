@@ -11,6 +11,7 @@
 #include "player/clip_names.h"
 #include "player/focus.h"
 #include "player/composition/quality.h"
+#include "player/field_geometry.h"
 #include "player/composition/stage_walk.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
@@ -165,8 +166,8 @@ void setClipProperty(Player& player, ScriptObject* object, int index, const Scri
         return;
     case kPropWidth:
     case kPropHeight:
-        // Later: an edit text field changes its own bounds instead.
-        if (number < 0) return;
+        // A text field changes its own bounds instead of its scale.
+        if (number < 0 || resizeField(*clip, index == kPropHeight, number * 20)) return;
         setSize(*clip, index == kPropHeight, number * 20);
         changedByScript(*clip);
         return;

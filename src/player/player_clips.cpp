@@ -117,8 +117,11 @@ bool PlayerClips::setAnyClipMember(ScriptEngine& engine, ScriptObject* clipObjec
 bool PlayerClips::attachClipPrototype(ScriptEngine& engine, ScriptObject* clipObject) {
     const ClipNames& names = player_.scripts().clipNames();
     ScriptObject* global = engine.core.global;
-    // Buttons take the Button prototype, other clips the MovieClip one.
-    NameAtom* className = clipObject->classKind == kClassButton ? names.button.get() : names.movieClip.get();
+    // Buttons take the Button prototype, text fields the TextField one, other clips the
+    // MovieClip one.
+    NameAtom* className = clipObject->classKind == kClassButton      ? names.button.get()
+                          : clipObject->classKind == kClassTextField ? names.textField.get()
+                                                                     : names.movieClip.get();
     if (!global || !className) return false;
     ScriptValue constructor = getMember(engine, global, className, false);
     ScriptObject* movieClip = constructor.isObject() ? constructor.asObject() : nullptr;

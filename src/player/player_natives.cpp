@@ -7,6 +7,7 @@
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "player/sound_objects.h"
+#include "player/text_field_natives.h"
 #include "script/builtins/native_classes.h"
 #include "script/native_call.h"
 #include "script/script_engine.h"
@@ -46,6 +47,7 @@ void registerPlayerNatives(ScriptEngine& engine) {
     registerKeyNatives(engine);
     registerNativeClass(engine, kDocumentClass, documentClass);
     registerNativeClass(engine, kLoadVarsClass, loadVarsClass);
+    registerNativeClass(engine, kTextFieldClass, textFieldClass);
 }
 
 }  // namespace vexa

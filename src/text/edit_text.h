@@ -85,6 +85,14 @@ struct EditText {
     int32_t textWidth = 0;               // the widest line, twips
     int32_t textHeight = 0;              // all lines, twips
 
+    // Script settings for typing, HTML input and the wheel.
+    // Later: typed text keeps to restrict, HTML text condenses white space and the wheel
+    // scrolls, once editing and HTML text exist.
+    std::vector<uint16_t> restrict;
+    bool restrictSet = false;
+    bool condenseWhite = false;
+    bool mouseWheelEnabled = true;
+
     int32_t scroll = 0;                  // the first visible line
     int32_t hscroll = 0;                 // twips
     int32_t selectionAnchor = 0;

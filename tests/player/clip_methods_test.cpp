@@ -316,7 +316,7 @@ TEST_F(ClipMethods, TheBytecodeMembers) {
     EXPECT_EQ(firstFrameTrace(clipMovie(7, show(var("placed.attachAudio") + "typeOf\n") +
                                                 show(var("placed.createTextField") + "typeOf\n") +
                                                 show(var("placed.getTextSnapshot") + "typeOf\n"))),
-              "undefined\nundefined\nundefined");
+              "undefined\nfunction\nundefined");
 }
 
 // Bad arguments change nothing and crash nothing.
