@@ -5,15 +5,114 @@
 #include "render/paint.h"
 #include "render/pixel_format_32.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vexa {
 
 namespace {
+
+// Entries past the last pixel, so that eight-pixel steps near the end stay inside.
+constexpr size_t kCanvasPadding = 8;
 
 uint64_t loadEight(const uint8_t* bytes) {
     uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
     return word;
 }
+
+// Adds n of the row's counts (clamped to the room left) times the color's lanes to the
+// first n entries; what lies under is blended for transparent colors.
+void addCoverageScalar(const uint8_t* from, uint64_t* sums, uint8_t* counts, const uint32_t* under, int32_t n,
+                       uint64_t lanes, uint8_t full) {
+    for (int32_t k = 0; k < n; ++k) {
+        uint8_t c = from[k];
+        if (c == 0) continue;
+        const uint8_t room = static_cast<uint8_t>(full - counts[k]);
+        if (c > room) c = room;
+        if (c == 0) continue;
+        sums[k] += c * (under ? blendLanes(lanes, pixelToLanes(under[k])) : lanes);
+        counts[k] = static_cast<uint8_t>(counts[k] + c);
+    }
+}
+
+// Composes entry k of a row over its pixel and empties the entry.
+inline void composeOne(uint64_t* sums, uint8_t* counts, uint32_t* pixels, int32_t k, uint64_t full, int32_t shift) {
+    const uint64_t covered = counts[k];
+    if (covered == 0) return;
+    uint64_t sum = sums[k];
+    // The uncovered sub-samples keep what lies under them.
+    if (covered < full) sum += (full - covered) * pixelToLanes(pixels[k]);
+    pixels[k] = lanesToPixel((sum >> shift) & kLaneLowBytes);
+    sums[k] = 0;
+    counts[k] = 0;
+}
+
+#if defined(__SSE2__)
+
+// Eight entries at a time with 16-bit lanes: a sum never passes 16 * 255, so the lanes
+// hold what the 64-bit words hold and the pixels come out the same.
+void addOpaqueCoverageVector(const uint8_t* from, size_t fromLeft, uint64_t* sums, uint8_t* counts, int32_t n,
+                             uint64_t lanes, uint8_t full) {
+    static const uint8_t kRamp[16] = {255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0};
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i color = _mm_set1_epi64x(static_cast<long long>(lanes));
+    const __m128i fullBytes = _mm_set1_epi8(static_cast<char>(full));
+    for (int32_t k = 0; k < n; k += 8) {
+        __m128i add;
+        if (fromLeft >= static_cast<size_t>(k) + 8) {
+            add = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + k));
+        } else {
+            uint64_t word = 0;
+            std::memcpy(&word, from + k, fromLeft - k < 8 ? fromLeft - k : 8);
+            add = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&word));
+        }
+        if (n - k < 8) add = _mm_and_si128(add, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kRamp + 8 - (n - k))));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(add, zero)) == 0xFFFF) continue;
+        const __m128i had = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts + k));
+        add = _mm_min_epu8(add, _mm_subs_epu8(fullBytes, had));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(counts + k), _mm_add_epi8(had, add));
+        const __m128i add16 = _mm_unpacklo_epi8(add, zero);
+        const __m128i low = _mm_unpacklo_epi16(add16, add16);
+        const __m128i high = _mm_unpackhi_epi16(add16, add16);
+        const __m128i each[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
+                                 _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
+        for (int q = 0; q < 4; ++q) {
+            __m128i* at = reinterpret_cast<__m128i*>(sums + k + 2 * q);
+            _mm_storeu_si128(at, _mm_add_epi16(_mm_loadu_si128(at), _mm_mullo_epi16(each[q], color)));
+        }
+    }
+}
+
+// Composes eight entries over their pixels and empties them. An uncovered entry gives
+// full * pixel >> shift: the pixel itself.
+void composeEightVector(uint64_t* sums, uint8_t* counts, uint32_t* pixels, __m128i fullBytes, __m128i shift) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lowBytes = _mm_set1_epi16(0xFF);
+    const __m128i rest = _mm_unpacklo_epi8(
+        _mm_subs_epu8(fullBytes, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts))), zero);
+    const __m128i low = _mm_unpacklo_epi16(rest, rest);
+    const __m128i high = _mm_unpackhi_epi16(rest, rest);
+    const __m128i each[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
+                             _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
+    for (int h = 0; h < 2; ++h) {
+        __m128i* at = reinterpret_cast<__m128i*>(pixels + 4 * h);
+        const __m128i under = _mm_loadu_si128(at);
+        __m128i out[2];
+        for (int q = 0; q < 2; ++q) {
+            __m128i* sum = reinterpret_cast<__m128i*>(sums + 4 * h + 2 * q);
+            const __m128i lanes = q == 0 ? _mm_unpacklo_epi8(under, zero) : _mm_unpackhi_epi8(under, zero);
+            const __m128i total = _mm_add_epi16(_mm_loadu_si128(sum), _mm_mullo_epi16(each[2 * h + q], lanes));
+            out[q] = _mm_and_si128(_mm_srl_epi16(total, shift), lowBytes);
+            _mm_storeu_si128(sum, zero);
+        }
+        _mm_storeu_si128(at, _mm_packus_epi16(out[0], out[1]));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(counts), zero);
+}
+
+#endif
 
 }  // namespace
 
@@ -31,9 +130,9 @@ bool beginCoverage(CoverageCanvas& canvas, const RenderTarget& target, const Rec
     const size_t width = static_cast<size_t>(clip.xmax - clip.xmin);
     const size_t rows = static_cast<size_t>(clip.ymax - clip.ymin);
     // Kept zero between gatherings; grown to the largest clip seen.
-    if (canvas.counts.size() < width * rows) {
-        canvas.sums.assign(width * rows, 0);
-        canvas.counts.assign(width * rows, 0);
+    if (canvas.counts.size() < width * rows + kCanvasPadding) {
+        canvas.sums.assign(width * rows + kCanvasPadding, 0);
+        canvas.counts.assign(width * rows + kCanvasPadding, 0);
     }
     if (canvas.rowFirst.size() < rows) {
         canvas.rowFirst.resize(rows);
@@ -59,26 +158,24 @@ void addCoverage(CoverageCanvas& canvas, const CoverageMask& mask, int32_t x, in
     const uint8_t full = static_cast<uint8_t>(canvas.fullCount);
     for (int32_t j = j0; j < j1; ++j) {
         const int32_t row = y + j - clip.ymin;
-        const uint8_t* from = mask.counts.data() + static_cast<size_t>(j) * mask.width;
+        const size_t offset = static_cast<size_t>(j) * mask.width + i0;
+        const uint8_t* from = mask.counts.data() + offset;
         // Pixel x + i of the row is entry i - i0 from here.
         const size_t start = static_cast<size_t>(row) * width + (x + i0 - clip.xmin);
         uint64_t* sums = canvas.sums.data() + start;
         uint8_t* counts = canvas.counts.data() + start;
-        const uint32_t* under = transparent ? pixels32(canvas.target, y + j, x + i0) : nullptr;
-        int32_t first = INT32_MAX, end = INT32_MIN;
-        for (int32_t k = 0; k < i1 - i0; ++k) {
-            uint8_t n = from[i0 + k];
-            if (n == 0) continue;
-            const uint8_t room = static_cast<uint8_t>(full - counts[k]);
-            if (n > room) n = room;
-            if (n == 0) continue;
-            sums[k] += n * (under ? blendLanes(lanes, pixelToLanes(under[k])) : lanes);
-            counts[k] = static_cast<uint8_t>(counts[k] + n);
-            if (first == INT32_MAX) first = x + i0 + k;
-            end = x + i0 + k + 1;
+#if defined(__SSE2__)
+        if (!transparent) {
+            addOpaqueCoverageVector(from, mask.counts.size() - offset, sums, counts, i1 - i0, lanes, full);
+        } else
+#endif
+        {
+            const uint32_t* under = transparent ? pixels32(canvas.target, y + j, x + i0) : nullptr;
+            addCoverageScalar(from, sums, counts, under, i1 - i0, lanes, full);
         }
-        if (first < canvas.rowFirst[row]) canvas.rowFirst[row] = first;
-        if (end > canvas.rowEnd[row]) canvas.rowEnd[row] = end;
+        // The whole span of the mask: entries left empty compose to what they hold.
+        if (x + i0 < canvas.rowFirst[row]) canvas.rowFirst[row] = x + i0;
+        if (x + i1 > canvas.rowEnd[row]) canvas.rowEnd[row] = x + i1;
     }
 }
 
@@ -87,6 +184,10 @@ void finishCoverage(CoverageCanvas& canvas) {
     if (clip.xmin >= clip.xmax || clip.ymin >= clip.ymax) return;
     const int32_t width = clip.xmax - clip.xmin;
     const uint64_t full = static_cast<uint64_t>(canvas.fullCount);
+#if defined(__SSE2__)
+    const __m128i fullBytes = _mm_set1_epi8(static_cast<char>(canvas.fullCount));
+    const __m128i shift = _mm_cvtsi32_si128(canvas.shift);
+#endif
     for (int32_t row = 0; row < clip.ymax - clip.ymin; ++row) {
         const int32_t first = canvas.rowFirst[row], end = canvas.rowEnd[row];
         if (first >= end) continue;
@@ -94,19 +195,18 @@ void finishCoverage(CoverageCanvas& canvas) {
         uint64_t* sums = canvas.sums.data() + start;
         uint8_t* counts = canvas.counts.data() + start;
         uint32_t* pixels = pixels32(canvas.target, clip.ymin + row, first);
-        for (int32_t k = 0; k < end - first; ++k) {
+        const int32_t n = end - first;
+        int32_t k = 0;
+        for (; k + 8 <= n; k += 8) {
             // Eight uncovered pixels at a time.
-            while (k + 8 <= end - first && loadEight(counts + k) == 0) k += 8;
-            if (k >= end - first) break;
-            const uint64_t covered = counts[k];
-            if (covered == 0) continue;
-            uint64_t sum = sums[k];
-            // The uncovered sub-samples keep what lies under them.
-            if (covered < full) sum += (full - covered) * pixelToLanes(pixels[k]);
-            pixels[k] = lanesToPixel((sum >> canvas.shift) & kLaneLowBytes);
-            sums[k] = 0;
-            counts[k] = 0;
+            if (loadEight(counts + k) == 0) continue;
+#if defined(__SSE2__)
+            composeEightVector(sums + k, counts + k, pixels + k, fullBytes, shift);
+#else
+            for (int32_t e = k; e < k + 8; ++e) composeOne(sums, counts, pixels, e, full, canvas.shift);
+#endif
         }
+        for (; k < n; ++k) composeOne(sums, counts, pixels, k, full, canvas.shift);
         canvas.rowFirst[row] = INT32_MAX;
         canvas.rowEnd[row] = INT32_MIN;
     }

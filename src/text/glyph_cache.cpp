@@ -10,7 +10,7 @@ namespace vexa {
 namespace {
 
 constexpr size_t kEntryCharge = 160;  // the entry, its list node and its index slot
-constexpr size_t kRecentSlots = 1024;
+constexpr size_t kRecentSlots = 4096;
 
 void forgetRecent(GlyphCache& cache) { cache.recent.assign(kRecentSlots, cache.entries.end()); }
 

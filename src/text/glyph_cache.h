@@ -49,7 +49,7 @@ struct GlyphCache {
     size_t bytes = 0;
     std::list<GlyphCacheEntry> entries;  // most recently used first
     std::unordered_map<GlyphKey, std::list<GlyphCacheEntry>::iterator, GlyphKeyHash> index;
-    // The entry last found for each of 1024 hash slots (entries.end(): none), looked at
+    // The entry last found for each of 4096 hash slots (entries.end(): none), looked at
     // before the index; forgotten whenever an entry goes.
     std::vector<std::list<GlyphCacheEntry>::iterator> recent;
     // What masks are drawn with.
