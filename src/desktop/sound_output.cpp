@@ -11,7 +11,9 @@ constexpr int32_t kOutputRate = 44100;
 void SoundOutput::service(DesktopPlatform* platform) {
     const int32_t channels = soundChannelCount(mixer_.outputFormat());
     if (!device_) {
-        if (platform) device_ = platform->openAudioDevice(kOutputRate, channels);
+        if (mixer_.activeChannels() == 0) return;
+        if (open_) device_ = open_();
+        else if (platform) device_ = platform->openAudioDevice(kOutputRate, channels);
         if (!device_) device_ = openNullAudioDevice(kOutputRate);
     }
     const int32_t perBuffer = mixer_.outputSamplesPerBuffer();
@@ -20,7 +22,14 @@ void SoundOutput::service(DesktopPlatform* platform) {
         mixer_.fillBuffer(buffer_.data());
         device_->queue(buffer_.data(), perBuffer);
     }
-    mixer_.outputPlayed(device_->playedSamples());
+    mixer_.outputPlayed(closedSamples_ + device_->playedSamples());
+    if (mixer_.emptyFills > kQueuedBuffers) {
+        // Only silence is queued: it counts as played, and the device goes until the
+        // next sound starts.
+        closedSamples_ += device_->queuedSamples();
+        device_.reset();
+        mixer_.outputPlayed(closedSamples_);
+    }
 }
 
 }  // namespace vexa

@@ -10,6 +10,7 @@
 #include "player/host_commands.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
+#include "player/sound_objects.h"
 #include "player/target_paths.h"
 #include "script/objects/object_members.h"
 #include "script/objects/script_object.h"
@@ -125,9 +126,17 @@ bool LoadRequests::openPage(ScriptObject* clip, std::string_view url, std::strin
 }
 
 bool LoadRequests::loadData(ScriptObject* object, std::string_view url) {
+    return loadInto(object, url, LoadConsumer::loadVars);
+}
+
+bool LoadRequests::loadSound(ScriptObject* object, std::string_view url) {
+    return loadInto(object, url, LoadConsumer::sound);
+}
+
+bool LoadRequests::loadInto(ScriptObject* object, std::string_view url, LoadConsumer consumer) {
     if (!object || streams_.size() >= kMaxPendingLoads) return false;
     auto stream = std::make_unique<UrlStream>();
-    stream->consumer = LoadConsumer::loadVars;
+    stream->consumer = consumer;
     stream->url = parseUrl(resolveUrl(baseUrlOf(player_, nullptr), url));
     std::string path;
     if (!localFilePath(stream->url, path)) {
@@ -165,7 +174,7 @@ void LoadRequests::pump(size_t byteBudget) {
     // may ask for more, which waits for the next pump.
     std::vector<std::unique_ptr<UrlStream>> ended;
     for (auto& stream : streams_) {
-        if (stream->finished && stream->consumer == LoadConsumer::loadVars) ended.push_back(std::move(stream));
+        if (stream->finished && stream->dataObject.isObject()) ended.push_back(std::move(stream));
     }
     streams_.erase(std::remove_if(streams_.begin(), streams_.end(),
                                   [](const std::unique_ptr<UrlStream>& s) { return !s || s->finished; }),
@@ -186,7 +195,7 @@ void LoadRequests::begin(UrlStream& stream) {
         return;
     }
     stream.bytesTotal = stream.file.size();
-    if (stream.consumer == LoadConsumer::loadVars) reportProgress(stream);
+    if (stream.dataObject.isObject()) reportProgress(stream);
     if (stream.consumer == LoadConsumer::library) {
         MovieStream* library = player_.newLibrary(stream.level);
         if (!library) {
@@ -226,7 +235,7 @@ void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
     if (stream.consumer == LoadConsumer::library) movie = player_.libraryNumbered(stream.level);
     else if (stream.consumer == LoadConsumer::movieIntoLevel) movie = player_.findLevel(stream.level);
     else if (stream.consumer == LoadConsumer::movieIntoClip) movie = clipMovieOf(stream);
-    const bool text = stream.consumer == LoadConsumer::variables || stream.consumer == LoadConsumer::loadVars;
+    const bool text = stream.consumer == LoadConsumer::variables || stream.dataObject.isObject();
     if (!movie && !text) {
         stream.finished = true;  // the level, library or clip went meanwhile
         return;
@@ -260,7 +269,7 @@ void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
             stream.text.append(reinterpret_cast<const char*>(block.data()), static_cast<size_t>(got));
         }
     }
-    if (stream.consumer == LoadConsumer::loadVars) reportProgress(stream);
+    if (stream.dataObject.isObject()) reportProgress(stream);
     if (ended) complete(stream);
     if (movie) movie->processArrived();
 }
@@ -292,6 +301,10 @@ void LoadRequests::reportProgress(UrlStream& stream) {
     ScriptEngine& engine = player_.scripts().engine;
     ScriptObject* object = referencedObject(engine, stream.dataObject);
     if (!object) return;
+    if (stream.consumer == LoadConsumer::sound) {
+        reportSoundProgress(player_, object, stream.bytesLoaded, stream.bytesTotal);
+        return;
+    }
     static constexpr std::string_view kNames[] = {"_bytesLoaded", "_bytesTotal"};
     const int64_t values[] = {stream.bytesLoaded, stream.bytesTotal};
     for (size_t i = 0; i < 2; ++i) {
@@ -306,6 +319,11 @@ void LoadRequests::reportProgress(UrlStream& stream) {
 void LoadRequests::deliverData(UrlStream& stream) {
     ScriptEngine& engine = player_.scripts().engine;
     ScriptObject* object = referencedObject(engine, stream.dataObject);
+    if (object && stream.consumer == LoadConsumer::sound) {
+        deliverLoadedSound(player_, object, stream.text, stream.arrived);
+        stream.text.clear();
+        return;
+    }
     if (!object || !engine.caller || !player_.actionsEnabled) return;
     AtomRef name = AtomRef::adopt(internText(engine.atoms, "onData"));
     if (!name.get()) return;

@@ -2,7 +2,7 @@
 // request with an empty URL unloads the level it names, web pages go to the host for a
 // browser window, and movies, variables and the import libraries movies wait for are
 // read from local files as URL streams that the player feeds between frames, oldest
-// first. LoadVars objects get their text the same way.
+// first. LoadVars objects get their text and Sound objects their MP3 files the same way.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +33,7 @@ constexpr uint8_t kLoadVariables = 0x80;
 
 // Streams waiting at most; a movie that asks for more each frame loses the newest asks.
 constexpr size_t kMaxPendingLoads = 256;
-// Variable text longer than this fails the load.
+// Variable text or a sound file longer than this fails the load.
 constexpr int64_t kMaxVariableText = 64 << 20;
 
 class LoadRequests final : public LoadBridge {
@@ -47,17 +47,22 @@ public:
     // object's onData method hears it, or undefined when it cannot be read. False when
     // the request is refused.
     bool loadData(ScriptObject* object, std::string_view url);
+    // An MP3 file for a Sound object from url, resolved like loadData: the object hears
+    // its progress and its arrival. False when the request is refused.
+    bool loadSound(ScriptObject* object, std::string_view url);
     // A web page for a browser window, resolved against the URL of the clip's movie (the
     // root movie's without a clip); false when refused.
     bool openPage(ScriptObject* clip, std::string_view url, std::string_view window);
 
     // Feeds every stream, oldest first: at most byteBudget bytes each (0: all there
     // is), then completes the streams that have reached their end. The data events it
-    // raises run with the frame's actions; LoadVars objects hear onData at its end.
+    // raises run with the frame's actions; LoadVars and Sound objects hear of their streams at
+    // its end.
     void pump(size_t byteBudget);
     bool idle() const { return streams_.empty(); }
 
 private:
+    bool loadInto(ScriptObject* object, std::string_view url, LoadConsumer consumer);
     void begin(UrlStream& stream);
     // Puts a new movie in place of the stream's clip; false when the clip is gone.
     bool placeClipMovie(UrlStream& stream);
@@ -66,9 +71,10 @@ private:
     void feed(UrlStream& stream, size_t byteBudget);
     void complete(UrlStream& stream);
     void deliverVariables(UrlStream& stream);
-    // The LoadVars object's _bytesLoaded and _bytesTotal.
+    // The LoadVars object's _bytesLoaded and _bytesTotal, or the Sound object's counts.
     void reportProgress(UrlStream& stream);
-    // onData of a LoadVars object with the text, or undefined when the stream failed.
+    // onData of a LoadVars object with the text, or undefined when the stream failed; a
+    // Sound object gets its file.
     void deliverData(UrlStream& stream);
     // Loads of the level that have not finished go: the level is replaced or unloaded.
     void abortLevelLoads(int32_t level, const UrlStream* except);

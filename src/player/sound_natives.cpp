@@ -4,6 +4,7 @@
 #include "movie/tag_dispatch.h"
 #include "movie/timeline_thread.h"
 #include "player/clip_natives.h"
+#include "player/load_requests.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "player/sound_objects.h"
@@ -14,6 +15,7 @@
 #include "script/values/number_text.h"
 #include "script/values/string_values.h"
 #include "sound/id3_reader.h"
+#include "sound/mp3_file.h"
 
 namespace vexa {
 namespace {
@@ -40,8 +42,19 @@ enum SoundMethod : uint32_t {
     kConstructor = 16,
 };
 
+// Channels still playing a loaded file's bytes end before the bytes go.
+void dropLoaded(Player& player, SoundObjectState& state) {
+    if (state.loaded.data) player.soundMixer.stopSound(state.loaded);
+    state.loaded = SoundDef{};
+    state.loadedBytes.clear();
+    state.loadedBytes.shrink_to_fit();
+}
+
 void finalizeSound(ScriptEngine& engine, ScriptObject*, uint32_t number) {
-    if (engine.player) engine.player->soundObjects.states.erase(static_cast<int32_t>(number));
+    if (!engine.player) return;
+    SoundObjectState* state = engine.player->soundObjects.find(static_cast<int32_t>(number));
+    if (state) dropLoaded(*engine.player, *state);
+    engine.player->soundObjects.states.erase(static_cast<int32_t>(number));
 }
 
 // The target clip, or null for the movie (also when the clip is gone).
@@ -65,6 +78,16 @@ const CharacterDef* attachedSound(Player& player, const SoundObjectState& state)
     return sound && sound->kind == kindSound ? sound : nullptr;
 }
 
+// The sound the object plays: its attached sound, else the file it loaded.
+bool currentSound(Player& player, const SoundObjectState& state, SoundDef& sound) {
+    if (const CharacterDef* attached = attachedSound(player, state)) {
+        sound = soundDefOf(*attached);
+        return true;
+    }
+    sound = state.loaded;
+    return sound.data != nullptr;
+}
+
 // 44.1 kHz samples (or samples at a rate shift) as whole milliseconds, rounded.
 double milliseconds(int64_t samples, uint8_t format) {
     return std::floor(double(samples << soundRateShift(format)) / 44.1 + 0.5);
@@ -82,18 +105,20 @@ double numberMember(ScriptEngine& engine, ScriptObject* object, std::string_view
     return toNumber(engine, value);
 }
 
-// id3: the tags of an attached MP3 sound, comments also numbered in id3.COMM.
-void fillId3(ScriptEngine& engine, ScriptObject* self, const SoundDef& sound) {
-    if (soundCompression(sound.format) != kCompressionMp3 || !sound.data) return;
+// id3: the tags of MP3 data, comments also numbered in id3.COMM. False when the data
+// has no tags.
+bool fillId3(ScriptEngine& engine, ScriptObject* self, const uint8_t* data, int32_t length) {
+    if (!data) return false;
+    const std::vector<Id3Field> fields = readId3(data, length);
     ScriptObject* id3 = newPlainObject(engine);
-    if (!id3) return;
+    if (!id3) return false;
     ScriptValue id3Value = ScriptValue::retainObject(id3);
     ScriptObject* comments = nullptr;
     ScriptValue commentsValue;
     int32_t commentCount = 0;
-    for (const Id3Field& field : readId3(sound.data, sound.length)) {
+    for (const Id3Field& field : fields) {
         AtomRef key = nameAtom(engine, field.key);
-        if (!key) return;
+        if (!key) return false;
         ScriptValue text = makeString(engine, field.text);
         if (field.key != "COMM") {
             setMember(engine, id3, key.get(), text);
@@ -101,7 +126,7 @@ void fillId3(ScriptEngine& engine, ScriptObject* self, const SoundDef& sound) {
         }
         if (!comments) {
             comments = newPlainObject(engine);
-            if (!comments) return;
+            if (!comments) return false;
             commentsValue = ScriptValue::retainObject(comments);
             setMember(engine, id3, key.get(), commentsValue);
         }
@@ -110,6 +135,7 @@ void fillId3(ScriptEngine& engine, ScriptObject* self, const SoundDef& sound) {
     }
     AtomRef name = nameAtom(engine, "id3");
     if (name) setMember(engine, self, name.get(), id3Value);
+    return !fields.empty();
 }
 
 void construct(NativeCall& call, Player& player) {
@@ -139,16 +165,14 @@ int32_t panOf(const SoundTransform& t) {
     return 100 - std::abs(t.ll);
 }
 
-void start(NativeCall& call, Player& player, const SoundObjectState& state, int32_t number) {
-    const CharacterDef* sound = attachedSound(player, state);
-    if (!sound) return;
+void startSound(Player& player, const SoundObjectState& state, int32_t number, double offset, double loops) {
+    SoundDef sound;
+    if (!currentSound(player, state, sound)) return;
     SoundInfo info;
-    const double offset = numberArgument(call, 0);
     if (offset > 0) {
         info.flags |= kSoundInfoHasInPoint;
         info.inPoint = static_cast<uint32_t>(std::min(offset * 44100, 2147483647.0));
     }
-    const double loops = numberArgument(call, 1);
     if (loops > 0) {
         info.flags |= kSoundInfoHasLoops;
         info.loopCount = static_cast<uint16_t>(std::min(loops, 65535.0));
@@ -156,7 +180,10 @@ void start(NativeCall& call, Player& player, const SoundObjectState& state, int3
     // Without a target the root clip owns the sound, so the movie's transform applies.
     DisplayObject* owner = targetClip(state);
     if (!owner) owner = player.rootMovie().clip;
-    player.soundMixer.start(soundDefOf(*sound), info, owner, sound->owner, number);
+    // A loaded file's bytes are the object's own: the object is its source.
+    const CharacterDef* attached = attachedSound(player, state);
+    const void* source = attached ? static_cast<const void*>(attached->owner) : state.self;
+    player.soundMixer.start(sound, info, owner, source, number);
 }
 
 void stop(NativeCall& call, Player& player, const SoundObjectState& state) {
@@ -230,35 +257,96 @@ void soundClass(NativeCall& call) {
         if (call.argCount == 0) return;
         state->attached = convertToString(engine, call.arg(0));
         const CharacterDef* sound = attachedSound(*player, *state);
-        if (sound) fillId3(engine, self, soundDefOf(*sound));
-        else state->attached.clear();
+        if (!sound) {
+            state->attached.clear();
+            break;
+        }
+        const SoundDef def = soundDefOf(*sound);
+        if (soundCompression(def.format) == kCompressionMp3) fillId3(engine, self, def.data, def.length);
         break;
     }
-    case kStart: start(call, *player, *state, number); break;
+    case kStart: startSound(*player, *state, number, numberArgument(call, 0), numberArgument(call, 1)); break;
     case kGetDuration: {
-        const CharacterDef* sound = attachedSound(*player, *state);
-        if (sound) call.result = ScriptValue::number(milliseconds(sound->sound.sampleCount, sound->sound.format));
+        SoundDef sound;
+        if (currentSound(*player, *state, sound)) {
+            call.result = ScriptValue::number(milliseconds(sound.sampleCount, sound.format));
+        }
         break;
     }
     case kGetPosition: {
-        const CharacterDef* sound = attachedSound(*player, *state);
+        SoundDef sound;
         const int64_t position = player->soundMixer.completionPosition(number);
-        if (sound) call.result = ScriptValue::number(position < 0 ? 0 : milliseconds(position, sound->sound.format));
+        if (currentSound(*player, *state, sound)) {
+            call.result = ScriptValue::number(position < 0 ? 0 : milliseconds(position, sound.format));
+        }
         break;
     }
-    case kLoadSound:
-        // Later: loading an MP3 from a URL comes with the URL loading of the network
-        // work; until then nothing loads.
-        call.result = ScriptValue::boolean(false);
+    case kLoadSound: {
+        if (call.argCount == 0) return;
+        // The file read so far goes: the new one replaces it once it has arrived.
+        const std::string url = convertToString(engine, call.arg(0));
+        state->attached.clear();
+        dropLoaded(*player, *state);
+        state->streaming = call.argCount > 1 && toBoolean(engine, call.arg(1));
+        state->bytesLoaded = 0;
+        state->bytesTotal = -1;
+        call.result = ScriptValue::boolean(player->scripts().loads().loadSound(self, url));
         break;
+    }
     case kGetBytesLoaded:
+        if (state->bytesLoaded >= 0) call.result = ScriptValue::number(static_cast<double>(state->bytesLoaded));
+        break;
     case kGetBytesTotal:
-        // Nothing is loaded from a URL yet: an attached sound is all there.
+        if (state->bytesTotal >= 0) call.result = ScriptValue::number(static_cast<double>(state->bytesTotal));
         break;
     default:
         // setDuration and setPosition do nothing.
         break;
     }
+}
+
+void reportSoundProgress(Player& player, ScriptObject* object, int64_t bytesLoaded, int64_t bytesTotal) {
+    if (!object || object->classKind != kClassSound) return;
+    SoundObjectState* state = player.soundObjects.find(static_cast<int32_t>(object->nativeData));
+    if (!state) return;
+    state->bytesLoaded = bytesLoaded;
+    state->bytesTotal = bytesTotal;
+}
+
+void deliverLoadedSound(Player& player, ScriptObject* object, std::string_view bytes, bool arrived) {
+    if (!object || object->classKind != kClassSound) return;
+    const int32_t number = static_cast<int32_t>(object->nativeData);
+    SoundObjectState* state = player.soundObjects.find(number);
+    if (!state) return;
+    ScriptEngine& engine = player.scripts().engine;
+    ObjectPin self = ObjectPin::retain(object);
+    dropLoaded(player, *state);
+    // Files too long for a sound's byte count fail like unreadable ones.
+    bool loaded = arrived && bytes.size() <= static_cast<size_t>(INT32_MAX);
+    bool tagged = false;
+    if (loaded) {
+        state->loadedBytes.assign(bytes.begin(), bytes.end());
+        const int32_t length = static_cast<int32_t>(state->loadedBytes.size());
+        loaded = describeMp3File(state->loadedBytes.data(), length, state->loaded);
+        if (loaded) tagged = fillId3(engine, object, state->loadedBytes.data(), length);
+        else dropLoaded(player, *state);
+    }
+    // Later: a streamed file starts as its first frames arrive and the load pauses while
+    // the output starves; until then it starts once the whole file is there.
+    if (loaded && state->streaming) startSound(player, *state, number, 0, 0);
+    if (!player.actionsEnabled || !engine.caller) return;
+    auto callHandler = [&](std::string_view name, const ScriptValue* argument) {
+        AtomRef atom = nameAtom(engine, name);
+        if (!atom) return;
+        ScriptValue handler = getMember(engine, self.get(), atom.get(), false);
+        if (handler.isObject() && handler.asObject()->isCallable()) {
+            engine.caller->callFunction(engine, self.get(), handler, argument, argument ? 1 : 0);
+        }
+    };
+    if (tagged) callHandler("onID3", nullptr);
+    // The handlers may have dropped the object's state: nothing below touches it.
+    const ScriptValue success = ScriptValue::boolean(loaded);
+    callHandler("onLoad", &success);
 }
 
 void dispatchSoundCompletions(Player& player) {

@@ -1,5 +1,5 @@
 // One load in progress: the URL it reads, what its bytes feed (a movie in a level,
-// variables into a level or clip, or a LoadVars object), and its progress.
+// variables into a level or clip, a LoadVars object or a Sound object), and its progress.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@ enum class LoadConsumer : uint8_t {
     library,  // a definitions-only movie an import waits for; level is its number
     variables,
     loadVars,  // text for the onData method of a LoadVars object
+    sound,     // an MP3 file for a Sound object
 };
 
 struct UrlStream {
@@ -28,7 +29,7 @@ struct UrlStream {
     int32_t level = -1;      // the level fed, or -1 for a clip
     std::string clipPath;    // the dot-form target path of the clip fed
     std::string requestedUrl;  // a library's URL as the import named it
-    ScriptValue dataObject;    // the LoadVars object fed, held until the stream goes
+    ScriptValue dataObject;    // the LoadVars or Sound object fed, held until the stream goes
     // The movie shown in the clip, and its timeline as the clip holds it: compared with
     // the clip's timeline before the movie is touched, since the clip may go meanwhile.
     MovieStream* clipMovie = nullptr;
@@ -36,7 +37,7 @@ struct UrlStream {
     LocalFileStream file;
     int64_t bytesLoaded = 0;
     int64_t bytesTotal = -1;  // -1 while unknown
-    std::string text;         // variable text arrived so far
+    std::string text;         // variable text or sound bytes arrived so far
     bool begun = false;
     bool finished = false;    // completed, failed or aborted: nothing more happens
     bool arrived = false;     // completed with all its bytes

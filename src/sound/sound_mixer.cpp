@@ -56,8 +56,6 @@ bool SoundMixer::start(const SoundDef& sound, const SoundInfo& info, const void*
     // Data that ends before the in point leaves nothing to play.
     if (channel->position < channel->startSample) return false;
     channels_.push_back(std::move(channel));
-    // Later: the window host closes its device after more empty fills than buffers
-    // (emptyFills) and opens it again on the next start; today it stays open.
     return true;
 }
 

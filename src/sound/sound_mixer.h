@@ -105,7 +105,8 @@ public:
     // Mixes the next buffer into out (outputSamplesPerBuffer samples, interleaved when
     // the output is stereo). Returns whether any channel played.
     bool fillBuffer(int16_t* out);
-    // Consecutive fills in which nothing played.
+    // Consecutive fills in which nothing played: the window closes its device when
+    // they outnumber its buffers.
     int32_t emptyFills = 0;
 
 private:
