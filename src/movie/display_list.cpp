@@ -170,6 +170,7 @@ DisplayObject* placeObject(DisplayList& list, DisplayObject& parent, const Place
     linkChildAfter(parent, previous, node);
     node->displayList = &list;
     node->character = CharacterRef::retain(info.character);
+    if (info.character && info.character->kind == kindEditText) list.editTextPlaced = true;
     node->matrix = info.matrix;
     node->colorTransform = info.colorTransform;
     node->depth = info.depth;
@@ -251,6 +252,7 @@ DisplayObject* modifyObject(DisplayList& list, DisplayObject& parent, const Plac
         // Later: a button given another button character shows that one's records.
         if (oldKind == newKind || (!keepsCharacterKind(oldKind) && !keepsCharacterKind(newKind))) {
             node->character = CharacterRef::retain(info.character);
+            if (newKind == kindEditText) list.editTextPlaced = true;
         }
     }
     if (info.flags & kPlaceHasMatrix) {

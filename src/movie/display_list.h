@@ -47,6 +47,7 @@ public:
     DragState drag;
     int32_t scriptMadeInstances = 0;    // instances placed with the script-made ratio, alive
     bool parkedClips = false;           // some clip waits at a negative depth
+    bool editTextPlaced = false;        // an edit text field has been placed: bound fields to update
     bool tearingDown = false;           // no unload events while set
     bool usesDeviceFonts = false;       // an edit text field without embedded outlines
     WorkQueues queues;

@@ -78,7 +78,8 @@ void updateField(Player& player, size_t index) {
 }  // namespace
 
 void updateBoundFields(Player& player) {
-    if (player.scripts().running() || !player.actionsEnabled) return;
+    // Movies that never placed a text field skip the walk over the display tree.
+    if (!player.displayList.editTextPlaced || player.scripts().running() || !player.actionsEnabled) return;
     std::vector<DisplayObject*>& fields = player.boundFields;
     fields.clear();
     gatherBoundFields(player.displayList.root, fields);
