@@ -135,6 +135,29 @@ bool systemFamilyInstalled(std::string_view family) {
     return present;
 }
 
+std::vector<std::string> systemFamilies() {
+    FontSystem& system = fonts();
+    std::lock_guard guard(system.lock);
+    std::vector<std::string> names;
+    if (!start(system)) return names;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* list = FcFontList(nullptr, pattern, objects);
+    for (int i = 0; list && i < list->nfont; ++i) {
+        // A font may carry its family in several languages: every name counts.
+        FcChar8* family = nullptr;
+        for (int n = 0; FcPatternGetString(list->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+            names.emplace_back(reinterpret_cast<const char*>(family));
+        }
+    }
+    if (list) FcFontSetDestroy(list);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
 SystemFace* systemFace(std::string_view family, bool bold, bool italic) {
     FontSystem& system = fonts();
     std::lock_guard guard(system.lock);

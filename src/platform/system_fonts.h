@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexa {
 
@@ -13,6 +15,9 @@ struct SystemFace;
 // True when a family of exactly this name (without regard to ASCII case) is installed.
 // Answers are kept by name for the life of the process.
 bool systemFamilyInstalled(std::string_view family);
+
+// The names of all installed families, sorted and without repeats (UTF-8).
+std::vector<std::string> systemFamilies();
 
 // The installed face that best matches a family and style (fontconfig's choice, which
 // may be another family); null when there are no fonts at all. Faces live as long as

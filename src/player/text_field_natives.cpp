@@ -10,6 +10,7 @@
 #include "player/clip_natives.h"
 #include "player/clip_properties.h"
 #include "player/field_geometry.h"
+#include "player/font_list_native.h"
 #include "script/builtins/native_helpers.h"
 #include "script/interpreter/core_objects.h"
 #include "script/script_engine.h"
@@ -32,6 +33,7 @@ enum TextFieldMethod : uint32_t {
     kGetDepth = 106,
     kReplaceText = 107,
     kCreateTextField = 200,
+    kGetFontList = 201,
 };
 constexpr uint32_t kFirstGetter = 300;
 constexpr uint32_t kFirstSetter = 400;
@@ -316,6 +318,10 @@ void createTextField(NativeCall& call) {
 void textFieldClass(NativeCall& call) {
     if (call.method == kCreateTextField) {
         createTextField(call);
+        return;
+    }
+    if (call.method == kGetFontList) {
+        fontList(call);
         return;
     }
     ObjectPin self = thisField(call);

@@ -1,6 +1,8 @@
 // Text fields from scripts: createTextField, the TextField properties read and written,
 // the methods that need no text formats, and the clip properties of fields.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "player/player_fixture.h"
 
@@ -142,6 +144,23 @@ TEST(TextField, SizeScrollAndAutoSize) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(firstFrameTrace(fieldMovie(7, c.script)), c.expected);
     }
+}
+
+// The list holds every installed family once, sorted, with no vertical "@" names; the
+// setup installs the Liberation families.
+TEST(TextField, GetFontListNamesTheInstalledFamilies) {
+    const std::string list = firstFrameTrace(fieldMovie(7, show(str("|") + "push 1\n" + call("TextField", "getFontList") + "push \"join\" callMethod\n")));
+    std::vector<std::string> names;
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = std::min(list.find('|', start), list.size());
+        names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "Liberation Sans"), names.end()) << list;
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+    for (const std::string& name : names) EXPECT_FALSE(name.empty() || name[0] == '@') << name;
+    EXPECT_EQ(firstFrameTrace(fieldMovie(7, show(var("TextField.getFontList") + "typeOf\n"))), "function");
 }
 
 TEST(TextField, BadArgumentsMakeNoField) {
