@@ -91,7 +91,12 @@ const SoundChannel* SoundMixer::findStream(int32_t id) const {
 
 int32_t SoundMixer::streamFrame(int32_t id) const {
     const SoundChannel* channel = findStream(id);
-    if (!channel || channel->starving) return -1;
+    return channel && !channel->starving ? streamPosition(id) : -1;
+}
+
+int32_t SoundMixer::streamPosition(int32_t id) const {
+    const SoundChannel* channel = findStream(id);
+    if (!channel) return -1;
     const int64_t perFrame = int64_t{channel->samplesPerFrame} << soundRateShift(channel->sound.format);
     int64_t played = channel->played;
     // The buffer playing now counts as far as the output has come into it.

@@ -93,6 +93,9 @@ public:
     // The frame a stream has played to: (played + samples per frame / 2) / samples per
     // frame; -1 when the stream is not playing or is waiting for data.
     int32_t streamFrame(int32_t id) const;
+    // The same position also while the stream waits for data (it then stands still);
+    // -1 when the stream is not playing (stopped or finished).
+    int32_t streamPosition(int32_t id) const;
     // The output has played this many 44.1 kHz samples in all since the mixer was made.
     void outputPlayed(int64_t samples);
 
