@@ -183,9 +183,27 @@ DisplayObject* soundOwner(Player& player, const SoundObjectState& state) {
     return owner ? owner : player.rootMovie().clip;
 }
 
-// Later: a sound loaded as a stream starts its stream again at the offset's frame
-// rather than playing the arrived file as an event sound.
-void startSound(Player& player, const SoundObjectState& state, int32_t number, double offset, double loops) {
+// A sound loaded as a stream starts its stream again at the frame of the offset (in
+// seconds), once its file has arrived.
+void restartStream(Player& player, SoundObjectState& state, int32_t number, double offset) {
+    if (!state.loaded.data) return;
+    dropStream(player, state);
+    state.stream = std::make_unique<LoadedSoundStream>(player);
+    LoadedSoundStream& stream = *state.stream;
+    const auto* bytes = reinterpret_cast<const char*>(state.loadedBytes.data());
+    stream.arrived(std::string_view(bytes, state.loadedBytes.size()), true);
+    SoundDef header;
+    if (!stream.header(header) || header.sampleCount == 0) return;
+    const double rate = 44100 >> soundRateShift(header.format);
+    const double frames = offset > 0 ? std::floor(std::min(offset * rate / header.sampleCount, 2147483647.0)) : 0;
+    StreamBlock skipped;
+    for (double frame = 0; frame < frames && stream.fetchBlock(skipped) == StreamFetch::Block; ++frame) {
+    }
+    stream.channel = player.soundMixer.startStream(header, stream, 0, soundOwner(player, state), state.self, number);
+}
+
+void startSound(Player& player, SoundObjectState& state, int32_t number, double offset, double loops) {
+    if (state.streaming && !attachedSound(player, state)) return restartStream(player, state, number, offset);
     SoundDef sound;
     if (!currentSound(player, state, sound)) return;
     SoundInfo info;

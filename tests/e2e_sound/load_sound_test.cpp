@@ -191,6 +191,47 @@ TEST(LoadSound, AStreamingLoadPlaysItsFirstFramesWhileTheRestArrives) {
     EXPECT_LT(test::relativeError(a, b), kMp3Tolerance);
 }
 
+TEST(LoadSound, StartingAStreamedSoundPlaysItsStreamAgainFromTheOffsetsFrame) {
+    const test::EncodedSound mp3 = test::encodeMp3(test::twoTones(88200, 44100), 44100, 1, 64000);
+    ASSERT_FALSE(mp3.data.empty());
+    std::vector<uint8_t> file = id3Tag();
+    file.insert(file.end(), mp3.data.begin(), mp3.data.end());
+    const int64_t bytesPerTick = 1500;
+    const int64_t lastByteTick = int64_t(file.size()) / bytesPerTick + 1;
+    const std::vector<std::string> slow{"--bytes-per-tick", std::to_string(bytesPerTick)};
+    const std::string sound = let("s", test::newObjectText("Sound", {}));
+    // Once the whole file is there, the stream starts again half a second in: at frame
+    // 19 of 1152 samples.
+    const LoadRun restarted = playWithFile(
+        file, sound + handlers(run(call("this", "start", {num(0.5)}))) +
+                  run(call("s", "loadSound", {str("tune.mp3"), "push true\n"})),
+        44, slow);
+    const LoadRun whole = playWithFile(
+        file,
+        sound + handlers(run(call("this", "start"))) + run(call("s", "loadSound", {str("tune.mp3"), "push false\n"})),
+        44, slow);
+    const int64_t perTick = 3675;
+    const int64_t buffer = 2048;
+    const int64_t wholeStart = startBuffer(whole.samples, buffer);
+    ASSERT_GE(wholeStart, 0);
+    // The new stream begins at a buffer after the last byte came; its first buffer fades
+    // in and its first frames lack the bytes before them, so the comparison starts 3
+    // frames later.
+    const int64_t skip = buffer + 3 * 1152;
+    const int64_t length = 20000;
+    const std::vector<int16_t> expected = leftChannel(whole.samples, wholeStart + 19 * 1152 + skip, length);
+    ASSERT_EQ(expected.size(), size_t(length));
+    double best = 1;
+    int64_t bestAt = -1;
+    for (int64_t at = 0; at + skip + length < int64_t(restarted.samples.size() / 2); at += buffer) {
+        const double error = test::relativeError(leftChannel(restarted.samples, at + skip, length), expected);
+        if (error < best) best = error, bestAt = at;
+    }
+    EXPECT_LT(best, kMp3Tolerance);
+    EXPECT_GE(bestAt, (lastByteTick - 1) * perTick);
+    EXPECT_LT(bestAt, (lastByteTick + 2) * perTick);
+}
+
 TEST(LoadSound, AFileThatCannotBeReadOrIsNoMp3FailsTheLoad) {
     const std::string text = let("s", test::newObjectText("Sound", {})) + handlers(run(call("this", "start"))) +
                              run(call("s", "loadSound", {str("tune.mp3")})) + let("t", test::newObjectText("Sound", {})) +
