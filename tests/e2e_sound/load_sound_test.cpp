@@ -1,7 +1,8 @@
 // Sound.loadSound of local MP3 files under `vexa run`: the load's progress, onID3 with
 // the file's tags, onLoad with true (or false for a file that is not there), the
 // duration of the loaded sound, and the sound heard in the WAV output, started by the
-// script or, for a streaming load, by itself as soon as its first frames are there.
+// script or, for a streaming load, by itself as soon as its first frames are there, and
+// started again at an offset's frame by start.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -140,16 +141,38 @@ std::vector<int16_t> leftChannel(const std::vector<int16_t>& samples, int64_t fr
     return left;
 }
 
-TEST(LoadSound, AStreamingLoadPlaysItsFirstFramesWhileTheRestArrives) {
-    // Two seconds at 64 kbit/s, arriving at 1500 bytes a tick: faster than it plays, but
-    // over a dozen ticks.
+// Two seconds of MP3 at 64 kbit/s after an ID3 tag, loaded at 1500 bytes a tick: faster
+// than it plays, but over a dozen ticks.
+struct SlowFile {
+    std::vector<uint8_t> bytes;
+    int64_t frames = 0;        // MP3 frames of 1152 samples
+    int64_t lastByteTick = 0;  // the tick that brings the last byte
+};
+constexpr int64_t kSlowBytesPerTick = 1500;
+constexpr int kSlowTicks = 44;
+const std::vector<std::string> kSlow{"--bytes-per-tick", std::to_string(kSlowBytesPerTick)};
+
+SlowFile slowFile() {
     const test::EncodedSound mp3 = test::encodeMp3(test::twoTones(88200, 44100), 44100, 1, 64000);
-    ASSERT_FALSE(mp3.data.empty());
-    std::vector<uint8_t> file = id3Tag();
-    file.insert(file.end(), mp3.data.begin(), mp3.data.end());
-    const int64_t bytesPerTick = 1500;
-    const int64_t lastByteTick = int64_t(file.size()) / bytesPerTick + 1;
-    const std::vector<std::string> slow{"--bytes-per-tick", std::to_string(bytesPerTick)};
+    SlowFile file;
+    file.bytes = id3Tag();
+    file.bytes.insert(file.bytes.end(), mp3.data.begin(), mp3.data.end());
+    file.frames = int64_t(mp3.frameOffsets.size());
+    file.lastByteTick = int64_t(file.bytes.size()) / kSlowBytesPerTick + 1;
+    return file;
+}
+
+// The slow file loaded whole and started by onLoad.
+LoadRun playWhole(const SlowFile& file) {
+    return playWithFile(file.bytes,
+                        let("s", test::newObjectText("Sound", {})) + handlers(run(call("this", "start"))) +
+                            run(call("s", "loadSound", {str("tune.mp3"), "push false\n"})),
+                        kSlowTicks, kSlow);
+}
+
+TEST(LoadSound, AStreamingLoadPlaysItsFirstFramesWhileTheRestArrives) {
+    const SlowFile file = slowFile();
+    ASSERT_GT(file.frames, 0);
     // Each tick traces the bytes loaded so far.
     const std::string progress = R"(
         push "_root" getVariable push "onEnterFrame"
@@ -158,19 +181,18 @@ TEST(LoadSound, AStreamingLoadPlaysItsFirstFramesWhileTheRestArrives) {
         }
         setMember
     )";
-    const std::string sound = let("s", test::newObjectText("Sound", {}));
     const LoadRun streamed =
-        playWithFile(file, sound + progress + run(call("s", "loadSound", {str("tune.mp3"), "push true\n"})), 44, slow);
-    const LoadRun whole = playWithFile(
-        file,
-        sound + handlers(run(call("this", "start"))) + run(call("s", "loadSound", {str("tune.mp3"), "push false\n"})),
-        44, slow);
+        playWithFile(file.bytes,
+                     let("s", test::newObjectText("Sound", {})) + progress +
+                         run(call("s", "loadSound", {str("tune.mp3"), "push true\n"})),
+                     kSlowTicks, kSlow);
+    const LoadRun whole = playWhole(file);
 
     // The count grows tick by tick.
     int partial = 0;
     for (size_t at = 0, end; (end = streamed.trace.find('\n', at)) != std::string::npos; at = end + 1) {
         const int64_t loaded = std::atoll(streamed.trace.substr(at, end - at).c_str());
-        partial += loaded > 0 && loaded < int64_t(file.size());
+        partial += loaded > 0 && loaded < int64_t(file.bytes.size());
     }
     EXPECT_GE(partial, 5) << streamed.trace;
 
@@ -180,10 +202,10 @@ TEST(LoadSound, AStreamingLoadPlaysItsFirstFramesWhileTheRestArrives) {
     const int64_t streamStart = startBuffer(streamed.samples, buffer);
     const int64_t wholeStart = startBuffer(whole.samples, buffer);
     ASSERT_GE(streamStart, 0);
-    EXPECT_LT(streamStart, (lastByteTick - 5) * perTick);
-    EXPECT_GE(wholeStart, (lastByteTick - 1) * perTick);
+    EXPECT_LT(streamStart, (file.lastByteTick - 5) * perTick);
+    EXPECT_GE(wholeStart, (file.lastByteTick - 1) * perTick);
     // Past the streamed sound's first buffer, which fades in, both play the same samples.
-    const int64_t length = int64_t(mp3.frameOffsets.size()) * 1152 - buffer;
+    const int64_t length = file.frames * 1152 - buffer;
     const std::vector<int16_t> a = leftChannel(streamed.samples, streamStart + buffer, length);
     const std::vector<int16_t> b = leftChannel(whole.samples, wholeStart + buffer, length);
     ASSERT_EQ(a.size(), size_t(length));
@@ -192,24 +214,16 @@ TEST(LoadSound, AStreamingLoadPlaysItsFirstFramesWhileTheRestArrives) {
 }
 
 TEST(LoadSound, StartingAStreamedSoundPlaysItsStreamAgainFromTheOffsetsFrame) {
-    const test::EncodedSound mp3 = test::encodeMp3(test::twoTones(88200, 44100), 44100, 1, 64000);
-    ASSERT_FALSE(mp3.data.empty());
-    std::vector<uint8_t> file = id3Tag();
-    file.insert(file.end(), mp3.data.begin(), mp3.data.end());
-    const int64_t bytesPerTick = 1500;
-    const int64_t lastByteTick = int64_t(file.size()) / bytesPerTick + 1;
-    const std::vector<std::string> slow{"--bytes-per-tick", std::to_string(bytesPerTick)};
-    const std::string sound = let("s", test::newObjectText("Sound", {}));
+    const SlowFile file = slowFile();
+    ASSERT_GT(file.frames, 0);
     // Once the whole file is there, the stream starts again half a second in: at frame
     // 19 of 1152 samples.
-    const LoadRun restarted = playWithFile(
-        file, sound + handlers(run(call("this", "start", {num(0.5)}))) +
-                  run(call("s", "loadSound", {str("tune.mp3"), "push true\n"})),
-        44, slow);
-    const LoadRun whole = playWithFile(
-        file,
-        sound + handlers(run(call("this", "start"))) + run(call("s", "loadSound", {str("tune.mp3"), "push false\n"})),
-        44, slow);
+    const LoadRun restarted =
+        playWithFile(file.bytes,
+                     let("s", test::newObjectText("Sound", {})) + handlers(run(call("this", "start", {num(0.5)}))) +
+                         run(call("s", "loadSound", {str("tune.mp3"), "push true\n"})),
+                     kSlowTicks, kSlow);
+    const LoadRun whole = playWhole(file);
     const int64_t perTick = 3675;
     const int64_t buffer = 2048;
     const int64_t wholeStart = startBuffer(whole.samples, buffer);
@@ -228,8 +242,8 @@ TEST(LoadSound, StartingAStreamedSoundPlaysItsStreamAgainFromTheOffsetsFrame) {
         if (error < best) best = error, bestAt = at;
     }
     EXPECT_LT(best, kMp3Tolerance);
-    EXPECT_GE(bestAt, (lastByteTick - 1) * perTick);
-    EXPECT_LT(bestAt, (lastByteTick + 2) * perTick);
+    EXPECT_GE(bestAt, (file.lastByteTick - 1) * perTick);
+    EXPECT_LT(bestAt, (file.lastByteTick + 2) * perTick);
 }
 
 TEST(LoadSound, AFileThatCannotBeReadOrIsNoMp3FailsTheLoad) {
