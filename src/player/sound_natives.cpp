@@ -185,6 +185,7 @@ DisplayObject* soundOwner(Player& player, const SoundObjectState& state) {
 
 // A sound loaded as a stream starts its stream again at the frame of the offset (in
 // seconds), once its file has arrived.
+// Later: also while the file is still arriving (the stream keeps its bytes so far).
 void restartStream(Player& player, SoundObjectState& state, int32_t number, double offset) {
     if (!state.loaded.data) return;
     dropStream(player, state);
