@@ -126,8 +126,10 @@ public:
         }
         cursor_ = saved;
     }
-    // Every timeline advances one frame: the first step of a frame tick.
-    void advanceAll();
+    // Every timeline advances one frame: the first step of a frame tick. A timeline with
+    // its own stream, other than leader (the one whose stream sets the pace), waits
+    // while its sound has not reached its current frame.
+    void advanceAll(const TimelineThread* leader = nullptr);
 
     // Security domains.
     SecurityDomain* registerDomain(std::string_view url, int32_t version);

@@ -60,10 +60,16 @@ void Levels::releaseDeferredBuffers() {
     }
 }
 
-void Levels::advanceAll() {
+void Levels::advanceAll(const TimelineThread* leader) {
     // skipNextAdvance covers the pass it was set in only.
     for (TimelineThread* thread = threads_; thread; thread = thread->nextThread) thread->skipNextAdvance = false;
-    visitThreads([](TimelineThread& thread) { advance(thread); });
+    visitThreads([leader](TimelineThread& thread) {
+        if (&thread != leader) {
+            const int32_t played = thread.streamSound.playPosition();
+            if (played >= 0 && played < thread.currentFrame) return;
+        }
+        advance(thread);
+    });
 }
 
 void Levels::addThread(TimelineThread& thread) {

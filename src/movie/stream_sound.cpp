@@ -31,6 +31,8 @@ void StreamSound::stop() {
 
 int32_t StreamSound::playedFrame() const { return mixer_ && channel_ ? mixer_->streamFrame(channel_) : -1; }
 
+int32_t StreamSound::playPosition() const { return mixer_ && channel_ ? mixer_->streamPosition(channel_) : -1; }
+
 void StreamSound::readBlock(const uint8_t* bytes, int32_t pos, int32_t end, StreamBlock& block) const {
     block = StreamBlock{};
     block.sound = header_;

@@ -38,7 +38,11 @@ public:
     }
     // The frame the stream has played to, -1 without a playing, fed stream.
     int32_t playedFrame() const;
+    // The frame the stream has played to, also while it waits for data; -1 without a
+    // playing channel (none, stopped or finished).
+    int32_t playPosition() const;
     bool hasChannel() const { return channel_ != 0; }
+    const SoundDef& header() const { return header_; }
 
     StreamFetch fetchBlock(StreamBlock& block) override;
 

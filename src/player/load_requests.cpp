@@ -303,6 +303,7 @@ void LoadRequests::reportProgress(UrlStream& stream) {
     if (!object) return;
     if (stream.consumer == LoadConsumer::sound) {
         reportSoundProgress(player_, object, stream.bytesLoaded, stream.bytesTotal);
+        soundBytesArrived(player_, object, stream.text);
         return;
     }
     static constexpr std::string_view kNames[] = {"_bytesLoaded", "_bytesTotal"};

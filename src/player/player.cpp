@@ -6,7 +6,6 @@
 #include "player/mouse_input.h"
 #include "player/player_library.h"
 #include "player/player_scripts.h"
-#include "player/stream_sync.h"
 
 namespace vexa {
 
@@ -73,10 +72,12 @@ void Player::frameStep() {
     // its code.
     if (!started || scripts_->running()) return;
     // A timeline with streaming sound waits for it, or catches up with it.
-    const int32_t frames = streamFramesDue(*this);
-    if (frames == 0) return;
-    for (int32_t frame = 0; frame < frames; ++frame) {
-        advanceAll();
+    const uint32_t now = milliseconds();
+    const StreamPace pace = streamPace(*this, streamSync, now);
+    if (pace.frames == 0) return;
+    framesAdvanced(*this, streamSync, now);
+    for (int32_t frame = 0; frame < pace.frames; ++frame) {
+        advanceAll(pace.leader);
         displayList.queues.moveHolding();
         runActions();
     }

@@ -18,6 +18,7 @@
 #include "player/stage_output.h"
 #include "player/sound_objects.h"
 #include "player/stage_scale.h"
+#include "player/stream_sync.h"
 #include "script/interpreter/script_bridges.h"
 
 namespace vexa {
@@ -145,6 +146,8 @@ public:
     bool inKeyEvent = false;
     // Bytes each load receives per frame tick; 0 gives each all that is there.
     size_t loadBytesPerTick = 0;
+    // The streaming-sound pace: the late display's history and the next frame's due time.
+    StreamSyncState streamSync;
 
 private:
     // Let go last: clip objects and movies release into it.

@@ -43,11 +43,22 @@ enum SoundMethod : uint32_t {
 };
 
 // Channels still playing a loaded file's bytes end before the bytes go.
-void dropLoaded(Player& player, SoundObjectState& state) {
+void dropLoadedFile(Player& player, SoundObjectState& state) {
     if (state.loaded.data) player.soundMixer.stopSound(state.loaded);
     state.loaded = SoundDef{};
     state.loadedBytes.clear();
     state.loadedBytes.shrink_to_fit();
+}
+
+// The same for a file that plays while it loads.
+void dropStream(Player& player, SoundObjectState& state) {
+    if (state.stream && state.stream->channel) player.soundMixer.stopStream(state.stream->channel);
+    state.stream.reset();
+}
+
+void dropLoaded(Player& player, SoundObjectState& state) {
+    dropLoadedFile(player, state);
+    dropStream(player, state);
 }
 
 void finalizeSound(ScriptEngine& engine, ScriptObject*, uint32_t number) {
@@ -165,7 +176,35 @@ int32_t panOf(const SoundTransform& t) {
     return 100 - std::abs(t.ll);
 }
 
-void startSound(Player& player, const SoundObjectState& state, int32_t number, double offset, double loops) {
+// Without a target the root clip owns the object's sounds, so the movie's transform
+// applies.
+DisplayObject* soundOwner(Player& player, const SoundObjectState& state) {
+    DisplayObject* owner = targetClip(state);
+    return owner ? owner : player.rootMovie().clip;
+}
+
+// A sound loaded as a stream starts its stream again at the frame of the offset (in
+// seconds), once its file has arrived.
+// Later: also while the file is still arriving (the stream keeps its bytes so far).
+void restartStream(Player& player, SoundObjectState& state, int32_t number, double offset) {
+    if (!state.loaded.data) return;
+    dropStream(player, state);
+    state.stream = std::make_unique<LoadedSoundStream>(player);
+    LoadedSoundStream& stream = *state.stream;
+    const auto* bytes = reinterpret_cast<const char*>(state.loadedBytes.data());
+    stream.arrived(std::string_view(bytes, state.loadedBytes.size()), true);
+    SoundDef header;
+    if (!stream.header(header) || header.sampleCount == 0) return;
+    const double rate = 44100 >> soundRateShift(header.format);
+    const double frames = offset > 0 ? std::floor(std::min(offset * rate / header.sampleCount, 2147483647.0)) : 0;
+    StreamBlock skipped;
+    for (double frame = 0; frame < frames && stream.fetchBlock(skipped) == StreamFetch::Block; ++frame) {
+    }
+    stream.channel = player.soundMixer.startStream(header, stream, 0, soundOwner(player, state), state.self, number);
+}
+
+void startSound(Player& player, SoundObjectState& state, int32_t number, double offset, double loops) {
+    if (state.streaming && !attachedSound(player, state)) return restartStream(player, state, number, offset);
     SoundDef sound;
     if (!currentSound(player, state, sound)) return;
     SoundInfo info;
@@ -177,9 +216,7 @@ void startSound(Player& player, const SoundObjectState& state, int32_t number, d
         info.flags |= kSoundInfoHasLoops;
         info.loopCount = static_cast<uint16_t>(std::min(loops, 65535.0));
     }
-    // Without a target the root clip owns the sound, so the movie's transform applies.
-    DisplayObject* owner = targetClip(state);
-    if (!owner) owner = player.rootMovie().clip;
+    DisplayObject* owner = soundOwner(player, state);
     // A loaded file's bytes are the object's own: the object is its source.
     const CharacterDef* attached = attachedSound(player, state);
     const void* source = attached ? static_cast<const void*>(attached->owner) : state.self;
@@ -274,6 +311,7 @@ void soundClass(NativeCall& call) {
         break;
     }
     case kGetPosition: {
+        // Later: a streaming load's position from the samples its stream has played.
         SoundDef sound;
         const int64_t position = player->soundMixer.completionPosition(number);
         if (currentSound(*player, *state, sound)) {
@@ -313,6 +351,36 @@ void reportSoundProgress(Player& player, ScriptObject* object, int64_t bytesLoad
     state->bytesTotal = bytesTotal;
 }
 
+namespace {
+
+// A streaming load's bytes so far reach its stream, which starts playing with its first
+// whole frame. complete: no more bytes come.
+void feedStream(Player& player, SoundObjectState& state, int32_t number, std::string_view bytes, bool complete) {
+    if (!state.streaming) return;
+    if (!state.stream) state.stream = std::make_unique<LoadedSoundStream>(player);
+    LoadedSoundStream& stream = *state.stream;
+    stream.arrived(bytes, complete);
+    SoundDef header;
+    if (stream.channel || !stream.header(header)) return;
+    stream.channel = player.soundMixer.startStream(header, stream, 0, soundOwner(player, state), state.self, number);
+}
+
+// The whole file of a streaming load is there (or the load failed): the stream plays to
+// the end of what came; a stream that never found a frame goes.
+void streamArrived(Player& player, SoundObjectState& state, int32_t number, std::string_view bytes, bool loaded) {
+    feedStream(player, state, number, bytes, true);
+    if (!loaded && state.stream && !state.stream->channel) dropStream(player, state);
+}
+
+}  // namespace
+
+void soundBytesArrived(Player& player, ScriptObject* object, std::string_view bytes) {
+    if (!object || object->classKind != kClassSound) return;
+    const int32_t number = static_cast<int32_t>(object->nativeData);
+    SoundObjectState* state = player.soundObjects.find(number);
+    if (state) feedStream(player, *state, number, bytes, false);
+}
+
 void deliverLoadedSound(Player& player, ScriptObject* object, std::string_view bytes, bool arrived) {
     if (!object || object->classKind != kClassSound) return;
     const int32_t number = static_cast<int32_t>(object->nativeData);
@@ -320,7 +388,7 @@ void deliverLoadedSound(Player& player, ScriptObject* object, std::string_view b
     if (!state) return;
     ScriptEngine& engine = player.scripts().engine;
     ObjectPin self = ObjectPin::retain(object);
-    dropLoaded(player, *state);
+    dropLoadedFile(player, *state);
     // Files too long for a sound's byte count fail like unreadable ones.
     bool loaded = arrived && bytes.size() <= static_cast<size_t>(INT32_MAX);
     bool tagged = false;
@@ -329,11 +397,9 @@ void deliverLoadedSound(Player& player, ScriptObject* object, std::string_view b
         const int32_t length = static_cast<int32_t>(state->loadedBytes.size());
         loaded = describeMp3File(state->loadedBytes.data(), length, state->loaded);
         if (loaded) tagged = fillId3(engine, object, state->loadedBytes.data(), length);
-        else dropLoaded(player, *state);
+        else dropLoadedFile(player, *state);
     }
-    // Later: a streamed file starts as its first frames arrive and the load pauses while
-    // the output starves; until then it starts once the whole file is there.
-    if (loaded && state->streaming) startSound(player, *state, number, 0, 0);
+    if (state->streaming) streamArrived(player, *state, number, bytes, loaded);
     if (!player.actionsEnabled || !engine.caller) return;
     auto callHandler = [&](std::string_view name, const ScriptValue* argument) {
         AtomRef atom = nameAtom(engine, name);

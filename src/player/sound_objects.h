@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "movie/character_dictionary.h"
+#include "player/loaded_sound_stream.h"
 #include "script/objects/script_object.h"
 #include "sound/sound_format.h"
 
@@ -28,7 +30,8 @@ struct SoundObjectState {
     // and the progress of its load (-1: not known).
     std::vector<uint8_t> loadedBytes;
     SoundDef loaded;
-    bool streaming = false;        // starts playing once it has arrived
+    bool streaming = false;        // plays while it loads
+    std::unique_ptr<LoadedSoundStream> stream;  // the streaming load's frames
     int64_t bytesLoaded = -1;
     int64_t bytesTotal = -1;
 };
@@ -50,6 +53,9 @@ SoundDef soundDefOf(const CharacterDef& sound);
 void soundClass(NativeCall& call);
 // The progress of a loadSound into the Sound object.
 void reportSoundProgress(Player& player, ScriptObject* object, int64_t bytesLoaded, int64_t bytesTotal);
+// The bytes of a loadSound so far (the whole file up to now): a streaming load plays
+// them as they come.
+void soundBytesArrived(Player& player, ScriptObject* object, std::string_view bytes);
 // The file of a loadSound has arrived (or failed: arrived false): the object takes it as
 // its sound, fills id3 and hears onID3 and onLoad.
 void deliverLoadedSound(Player& player, ScriptObject* object, std::string_view bytes, bool arrived);

@@ -1,13 +1,8 @@
 #include "sound/mp3_file.h"
 
-#include "sound/mp3_frame.h"
-
 namespace vexa {
 
-namespace {
-
-// The bytes an ID3 version 2 tag at the start takes (header, body and footer), or 0.
-int32_t id3v2Length(const uint8_t* data, int32_t length) {
+int64_t id3v2TagLength(const uint8_t* data, int32_t length) {
     if (length < 10 || data[0] != 'I' || data[1] != 'D' || data[2] != '3') return 0;
     int64_t size = 0;
     for (int i = 6; i < 10; ++i) {
@@ -16,7 +11,14 @@ int32_t id3v2Length(const uint8_t* data, int32_t length) {
     }
     size += 10;
     if (data[5] & 0x10) size += 10;  // a footer follows the tag
-    return size > length ? length : static_cast<int32_t>(size);
+    return size;
+}
+
+namespace {
+
+int32_t id3v2Length(const uint8_t* data, int32_t length) {
+    const int64_t tag = id3v2TagLength(data, length);
+    return tag > length ? length : static_cast<int32_t>(tag);
 }
 
 uint8_t rateIndexOf(int32_t rate) {
@@ -27,6 +29,11 @@ uint8_t rateIndexOf(int32_t rate) {
 
 }  // namespace
 
+uint8_t mp3SoundFormat(const Mp3FrameHeader& frame) {
+    return static_cast<uint8_t>((kCompressionMp3 << 4) | (rateIndexOf(frame.rate) << 2) | 0x02 |
+                                (frame.channels == 2 ? 0x01 : 0x00));
+}
+
 bool describeMp3File(const uint8_t* data, int32_t length, SoundDef& sound) {
     if (!data || length <= 0) return false;
     const int32_t start = id3v2Length(data, length);
@@ -34,8 +41,7 @@ bool describeMp3File(const uint8_t* data, int32_t length, SoundDef& sound) {
     const int32_t first = findMp3Frame(data, length, start, header);
     if (first < 0) return false;
     sound = SoundDef{};
-    sound.format = static_cast<uint8_t>((kCompressionMp3 << 4) | (rateIndexOf(header.rate) << 2) | 0x02 |
-                                        (header.channels == 2 ? 0x01 : 0x00));
+    sound.format = mp3SoundFormat(header);
     sound.data = data + first;
     sound.length = length - first;
     int64_t samples = 0;

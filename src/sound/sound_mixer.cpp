@@ -60,7 +60,7 @@ bool SoundMixer::start(const SoundDef& sound, const SoundInfo& info, const void*
 }
 
 int32_t SoundMixer::startStream(const SoundDef& header, StreamSource& source, int32_t startFrame, const void* owner,
-                                const void* movie) {
+                                const void* movie, int32_t completion) {
     sweepDone();
     std::unique_ptr<SoundDecoder> decoder = makeSoundDecoder(soundCompression(header.format));
     if (!decoder || header.sampleCount == 0 || activeChannels() >= kMaxSoundChannels) return 0;
@@ -68,6 +68,7 @@ int32_t SoundMixer::startStream(const SoundDef& header, StreamSource& source, in
     channel->sound = header;
     channel->owner = owner;
     channel->source = movie;
+    channel->completion = completion;
     channel->decoder = std::move(decoder);
     channel->stream = &source;
     channel->id = nextStreamId_++;
@@ -91,7 +92,12 @@ const SoundChannel* SoundMixer::findStream(int32_t id) const {
 
 int32_t SoundMixer::streamFrame(int32_t id) const {
     const SoundChannel* channel = findStream(id);
-    if (!channel || channel->starving) return -1;
+    return channel && !channel->starving ? streamPosition(id) : -1;
+}
+
+int32_t SoundMixer::streamPosition(int32_t id) const {
+    const SoundChannel* channel = findStream(id);
+    if (!channel) return -1;
     const int64_t perFrame = int64_t{channel->samplesPerFrame} << soundRateShift(channel->sound.format);
     int64_t played = channel->played;
     // The buffer playing now counts as far as the output has come into it.
@@ -153,6 +159,10 @@ void SoundMixer::stopSound(const SoundDef& sound) {
     for (auto& channel : channels_) channel->done |= channel->sound.sameSound(sound);
 }
 
+void SoundMixer::queueCompletion(const SoundChannel& channel) {
+    if (channel.completion != 0 && completions_.size() < kMaxCompletions) completions_.push_back(channel.completion);
+}
+
 void SoundMixer::sweepDone() {
     std::erase_if(channels_, [](auto& channel) { return channel->done; });
 }
@@ -174,7 +184,7 @@ int32_t SoundMixer::decodeInto(SoundChannel& channel, int16_t* scratch) {
             channel.position = channel.decoder->read(nullptr, static_cast<int32_t>(channel.startSample));
             if (channel.position == channel.startSample) continue;
         }
-        if (channel.completion != 0 && completions_.size() < kMaxCompletions) completions_.push_back(channel.completion);
+        queueCompletion(channel);
         std::fill(scratch + got * channels, scratch + count * channels, soundSilence(soundDecodedFormat(channel.sound.format)));
         channel.done = true;
         break;
@@ -206,7 +216,10 @@ int32_t SoundMixer::decodeStream(SoundChannel& channel, int16_t* scratch, int32_
         channel.starving = fetched == StreamFetch::Waiting;
         if (fetched == StreamFetch::Waiting || fetched == StreamFetch::Finished) {
             std::fill(scratch + got * channels, scratch + count * channels, silence);
-            channel.done |= fetched == StreamFetch::Finished;
+            if (fetched == StreamFetch::Finished) {
+                channel.done = true;
+                queueCompletion(channel);
+            }
             break;
         }
         channel.silence = true;

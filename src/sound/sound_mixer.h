@@ -86,13 +86,17 @@ public:
     void stopSound(const SoundDef& sound);
 
     // Starts a stream channel whose first block is the next the source gives, as if
-    // startFrame frames had played. Returns its id, 0 when nothing started.
+    // startFrame frames had played. Returns its id, 0 when nothing started. completion:
+    // as for start, reported when the source has no more blocks.
     int32_t startStream(const SoundDef& header, StreamSource& source, int32_t startFrame, const void* owner,
-                        const void* movie);
+                        const void* movie, int32_t completion = 0);
     void stopStream(int32_t id);
     // The frame a stream has played to: (played + samples per frame / 2) / samples per
     // frame; -1 when the stream is not playing or is waiting for data.
     int32_t streamFrame(int32_t id) const;
+    // The same position also while the stream waits for data (it then stands still);
+    // -1 when the stream is not playing (stopped or finished).
+    int32_t streamPosition(int32_t id) const;
     // The output has played this many 44.1 kHz samples in all since the mixer was made.
     void outputPlayed(int64_t samples);
 
@@ -118,6 +122,8 @@ private:
     const SoundChannel* findStream(int32_t id) const;
     Envelope fadeIn() const;
     void sweepDone();
+    // A channel of a Sound object ended by itself: the object hears of it.
+    void queueCompletion(const SoundChannel& channel);
 
     uint8_t outputFormat_;
     int32_t outputSamples_;

@@ -1,10 +1,12 @@
 // Sound.loadSound of local MP3 files under `vexa run`: the load's progress, onID3 with
 // the file's tags, onLoad with true (or false for a file that is not there), the
 // duration of the loaded sound, and the sound heard in the WAV output, started by the
-// script or, for a streaming load, by itself.
+// script or, for a streaming load, by itself as soon as its first frames are there, and
+// started again at an offset's frame by start.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ using test::str;
 using test::TempDir;
 
 const std::string kVexa = VEXA_BINARY;
+// The error the MP3 tests allow, as a share of the signal.
+constexpr double kMp3Tolerance = 0.08;
 
 // An ID3 version 2.3 tag with a song name and an artist.
 std::vector<uint8_t> id3Tag() {
@@ -48,9 +52,10 @@ struct LoadRun {
     std::vector<int16_t> samples;  // interleaved left, right
 };
 
-// A movie of version 6 whose one frame runs text and stops, played for 8 frames next to
-// the file "tune.mp3".
-LoadRun playWithFile(const std::vector<uint8_t>& file, const std::string& text) {
+// A movie of version 6 whose one frame runs text and stops, played for `frames` ticks
+// (with the extra options) next to the file "tune.mp3".
+LoadRun playWithFile(const std::vector<uint8_t>& file, const std::string& text, int frames = 8,
+                     const std::vector<std::string>& extra = {}) {
     test::MovieBuilder movie(6);
     movie.frameSize(20, 20);
     test::doAction(movie, text + "stop\n");
@@ -58,8 +63,10 @@ LoadRun playWithFile(const std::vector<uint8_t>& file, const std::string& text) 
     TempDir dir;
     test::writeFile(dir.file("m.vxb"), movie.build());
     test::writeFile(dir.file("tune.mp3"), file);
-    test::CommandResult result =
-        test::runCommand({kVexa, "run", dir.file("m.vxb"), "--frames", "8", "--wav", dir.file("out.wav")});
+    std::vector<std::string> argv{kVexa, "run", dir.file("m.vxb"), "--frames", std::to_string(frames), "--wav",
+                                  dir.file("out.wav")};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    test::CommandResult result = test::runCommand(argv);
     EXPECT_EQ(result.status, 0) << result.err;
     LoadRun out;
     out.trace = result.out;
@@ -117,6 +124,126 @@ TEST(LoadSound, ALocalFileLoadsWithItsTagsAndPlays) {
         ASSERT_GE(out.samples.size(), 44100u);
         EXPECT_GT(loudest({out.samples.begin(), out.samples.begin() + 44100}), 6000);
     }
+}
+
+// The first sample of the sound (left channel), rounded down to the start of the mixer
+// buffer it began in; -1 for silence.
+int64_t startBuffer(const std::vector<int16_t>& samples, int64_t bufferSamples) {
+    for (size_t i = 0; i < samples.size(); i += 2) {
+        if (samples[i] != 0) return int64_t(i / 2) / bufferSamples * bufferSamples;
+    }
+    return -1;
+}
+
+std::vector<int16_t> leftChannel(const std::vector<int16_t>& samples, int64_t from, int64_t count) {
+    std::vector<int16_t> left;
+    for (int64_t i = from; i < from + count && size_t(i * 2) < samples.size(); ++i) left.push_back(samples[size_t(i * 2)]);
+    return left;
+}
+
+// Two seconds of MP3 at 64 kbit/s after an ID3 tag, loaded at 1500 bytes a tick: faster
+// than it plays, but over a dozen ticks.
+struct SlowFile {
+    std::vector<uint8_t> bytes;
+    int64_t frames = 0;        // MP3 frames of 1152 samples
+    int64_t lastByteTick = 0;  // the tick that brings the last byte
+};
+constexpr int64_t kSlowBytesPerTick = 1500;
+constexpr int kSlowTicks = 44;
+const std::vector<std::string> kSlow{"--bytes-per-tick", std::to_string(kSlowBytesPerTick)};
+
+SlowFile slowFile() {
+    const test::EncodedSound mp3 = test::encodeMp3(test::twoTones(88200, 44100), 44100, 1, 64000);
+    SlowFile file;
+    file.bytes = id3Tag();
+    file.bytes.insert(file.bytes.end(), mp3.data.begin(), mp3.data.end());
+    file.frames = int64_t(mp3.frameOffsets.size());
+    file.lastByteTick = int64_t(file.bytes.size()) / kSlowBytesPerTick + 1;
+    return file;
+}
+
+// The slow file loaded whole and started by onLoad.
+LoadRun playWhole(const SlowFile& file) {
+    return playWithFile(file.bytes,
+                        let("s", test::newObjectText("Sound", {})) + handlers(run(call("this", "start"))) +
+                            run(call("s", "loadSound", {str("tune.mp3"), "push false\n"})),
+                        kSlowTicks, kSlow);
+}
+
+TEST(LoadSound, AStreamingLoadPlaysItsFirstFramesWhileTheRestArrives) {
+    const SlowFile file = slowFile();
+    ASSERT_GT(file.frames, 0);
+    // Each tick traces the bytes loaded so far.
+    const std::string progress = R"(
+        push "_root" getVariable push "onEnterFrame"
+        defineFunction "" () {
+    )" + show(call("s", "getBytesLoaded")) + R"(
+        }
+        setMember
+    )";
+    const LoadRun streamed =
+        playWithFile(file.bytes,
+                     let("s", test::newObjectText("Sound", {})) + progress +
+                         run(call("s", "loadSound", {str("tune.mp3"), "push true\n"})),
+                     kSlowTicks, kSlow);
+    const LoadRun whole = playWhole(file);
+
+    // The count grows tick by tick.
+    int partial = 0;
+    for (size_t at = 0, end; (end = streamed.trace.find('\n', at)) != std::string::npos; at = end + 1) {
+        const int64_t loaded = std::atoll(streamed.trace.substr(at, end - at).c_str());
+        partial += loaded > 0 && loaded < int64_t(file.bytes.size());
+    }
+    EXPECT_GE(partial, 5) << streamed.trace;
+
+    // The streamed sound starts ticks before the last byte; the whole file's after it.
+    const int64_t perTick = 3675;
+    const int64_t buffer = 2048;
+    const int64_t streamStart = startBuffer(streamed.samples, buffer);
+    const int64_t wholeStart = startBuffer(whole.samples, buffer);
+    ASSERT_GE(streamStart, 0);
+    EXPECT_LT(streamStart, (file.lastByteTick - 5) * perTick);
+    EXPECT_GE(wholeStart, (file.lastByteTick - 1) * perTick);
+    // Past the streamed sound's first buffer, which fades in, both play the same samples.
+    const int64_t length = file.frames * 1152 - buffer;
+    const std::vector<int16_t> a = leftChannel(streamed.samples, streamStart + buffer, length);
+    const std::vector<int16_t> b = leftChannel(whole.samples, wholeStart + buffer, length);
+    ASSERT_EQ(a.size(), size_t(length));
+    ASSERT_EQ(b.size(), size_t(length));
+    EXPECT_LT(test::relativeError(a, b), kMp3Tolerance);
+}
+
+TEST(LoadSound, StartingAStreamedSoundPlaysItsStreamAgainFromTheOffsetsFrame) {
+    const SlowFile file = slowFile();
+    ASSERT_GT(file.frames, 0);
+    // Once the whole file is there, the stream starts again half a second in: at frame
+    // 19 of 1152 samples.
+    const LoadRun restarted =
+        playWithFile(file.bytes,
+                     let("s", test::newObjectText("Sound", {})) + handlers(run(call("this", "start", {num(0.5)}))) +
+                         run(call("s", "loadSound", {str("tune.mp3"), "push true\n"})),
+                     kSlowTicks, kSlow);
+    const LoadRun whole = playWhole(file);
+    const int64_t perTick = 3675;
+    const int64_t buffer = 2048;
+    const int64_t wholeStart = startBuffer(whole.samples, buffer);
+    ASSERT_GE(wholeStart, 0);
+    // The new stream begins at a buffer after the last byte came; its first buffer fades
+    // in and its first frames lack the bytes before them, so the comparison starts 3
+    // frames later.
+    const int64_t skip = buffer + 3 * 1152;
+    const int64_t length = 20000;
+    const std::vector<int16_t> expected = leftChannel(whole.samples, wholeStart + 19 * 1152 + skip, length);
+    ASSERT_EQ(expected.size(), size_t(length));
+    double best = 1;
+    int64_t bestAt = -1;
+    for (int64_t at = 0; at + skip + length < int64_t(restarted.samples.size() / 2); at += buffer) {
+        const double error = test::relativeError(leftChannel(restarted.samples, at + skip, length), expected);
+        if (error < best) best = error, bestAt = at;
+    }
+    EXPECT_LT(best, kMp3Tolerance);
+    EXPECT_GE(bestAt, (file.lastByteTick - 1) * perTick);
+    EXPECT_LT(bestAt, (file.lastByteTick + 2) * perTick);
 }
 
 TEST(LoadSound, AFileThatCannotBeReadOrIsNoMp3FailsTheLoad) {
