@@ -28,6 +28,8 @@ public:
 
     // The mixer's stream id while it plays, 0 before.
     int32_t channel = 0;
+    // 44.1 kHz samples of the frames skipped before it started (a start at an offset).
+    int64_t skippedSamples = 0;
 
 private:
     // Where the frames begin, after an ID3 version 2 tag; -1 while the tag is still

@@ -199,6 +199,7 @@ void restartStream(Player& player, SoundObjectState& state, int32_t number, doub
     const double frames = offset > 0 ? std::floor(std::min(offset * rate / header.sampleCount, 2147483647.0)) : 0;
     StreamBlock skipped;
     for (double frame = 0; frame < frames && stream.fetchBlock(skipped) == StreamFetch::Block; ++frame) {
+        stream.skippedSamples += int64_t{header.sampleCount} << soundRateShift(header.format);
     }
     stream.channel = player.soundMixer.startStream(header, stream, 0, soundOwner(player, state), state.self, number);
 }
@@ -311,7 +312,14 @@ void soundClass(NativeCall& call) {
         break;
     }
     case kGetPosition: {
-        // Later: a streaming load's position from the samples its stream has played.
+        // A streaming load: the samples its stream has played, from where it started.
+        const int64_t played = state->stream && state->stream->channel
+                                   ? player->soundMixer.streamPlayedSamples(state->stream->channel)
+                                   : -1;
+        if (played >= 0) {
+            call.result = ScriptValue::number(std::floor(double(state->stream->skippedSamples + played) / 44.1 + 0.5));
+            break;
+        }
         SoundDef sound;
         const int64_t position = player->soundMixer.completionPosition(number);
         if (currentSound(*player, *state, sound)) {

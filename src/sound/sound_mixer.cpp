@@ -95,18 +95,23 @@ int32_t SoundMixer::streamFrame(int32_t id) const {
     return channel && !channel->starving ? streamPosition(id) : -1;
 }
 
-int32_t SoundMixer::streamPosition(int32_t id) const {
+int64_t SoundMixer::streamPlayedSamples(int32_t id) const {
     const SoundChannel* channel = findStream(id);
     if (!channel) return -1;
-    const int64_t perFrame = int64_t{channel->samplesPerFrame} << soundRateShift(channel->sound.format);
     int64_t played = channel->played;
-    // The buffer playing now counts as far as the output has come into it.
     if (!channel->contributions.empty()) {
         const auto& current = channel->contributions.front();
         const int64_t into = outputPlayed_ - current.buffer * samplesPerBuffer();
         if (into > 0) played += std::min<int64_t>(into, current.samples);
     }
-    return static_cast<int32_t>((played + perFrame / 2) / perFrame);
+    return played;
+}
+
+int32_t SoundMixer::streamPosition(int32_t id) const {
+    const SoundChannel* channel = findStream(id);
+    if (!channel) return -1;
+    const int64_t perFrame = int64_t{channel->samplesPerFrame} << soundRateShift(channel->sound.format);
+    return static_cast<int32_t>((streamPlayedSamples(id) + perFrame / 2) / perFrame);
 }
 
 void SoundMixer::outputPlayed(int64_t samples) {

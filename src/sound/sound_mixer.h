@@ -97,6 +97,9 @@ public:
     // The same position also while the stream waits for data (it then stands still);
     // -1 when the stream is not playing (stopped or finished).
     int32_t streamPosition(int32_t id) const;
+    // The 44.1 kHz samples a stream has played, counting the buffer playing now as far as
+    // the output has come into it; -1 when the stream is not playing.
+    int64_t streamPlayedSamples(int32_t id) const;
     // The output has played this many 44.1 kHz samples in all since the mixer was made.
     void outputPlayed(int64_t samples);
 

@@ -3,6 +3,7 @@
 // duration of the loaded sound, and the sound heard in the WAV output, started by the
 // script or, for a streaming load, by itself as soon as its first frames are there, and
 // started again at an offset's frame by start.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -211,6 +212,34 @@ TEST(LoadSound, AStreamingLoadPlaysItsFirstFramesWhileTheRestArrives) {
     ASSERT_EQ(a.size(), size_t(length));
     ASSERT_EQ(b.size(), size_t(length));
     EXPECT_LT(test::relativeError(a, b), kMp3Tolerance);
+}
+
+// getPosition of a streaming load follows the samples its stream has played: it grows
+// while the sound plays and reaches about the two seconds of the file.
+TEST(LoadSound, AStreamingLoadReportsThePositionItHasPlayed) {
+    const SlowFile file = slowFile();
+    const std::string positions = R"(
+        push "_root" getVariable push "onEnterFrame"
+        defineFunction "" () {
+    )" + show(call("s", "getPosition")) + R"(
+        }
+        setMember
+    )";
+    const LoadRun played = playWithFile(file.bytes,
+                                     let("s", test::newObjectText("Sound", {})) + positions +
+                                         run(call("s", "loadSound", {str("tune.mp3"), "push true\n"})),
+                                     kSlowTicks, kSlow);
+    std::vector<int64_t> values;
+    for (size_t at = 0, end; (end = played.trace.find('\n', at)) != std::string::npos; at = end + 1) {
+        values.push_back(std::atoll(played.trace.substr(at, end - at).c_str()));
+    }
+    const auto first = std::find_if(values.begin(), values.end(), [](int64_t v) { return v > 0; });
+    ASSERT_NE(first, values.end()) << played.trace;
+    const auto peak = std::max_element(first, values.end());
+    EXPECT_TRUE(std::is_sorted(first, peak + 1)) << played.trace;
+    EXPECT_GT(peak - first, 10) << played.trace;
+    EXPECT_GE(*peak, 1800) << played.trace;
+    EXPECT_LE(*peak, 2100) << played.trace;
 }
 
 TEST(LoadSound, StartingAStreamedSoundPlaysItsStreamAgainFromTheOffsetsFrame) {
