@@ -6,45 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "load_runs.h"
 #include "support/action_blocks.h"
 #include "support/movie_builder.h"
-#include "support/temp_dir.h"
-#include "support/timeline_tags.h"
 
 namespace vexa {
 namespace {
 
+using test::framesBuilder;
+using test::framesMovie;
 using test::MovieBuilder;
-using test::TagList;
-using test::TempDir;
 
-const std::string kVexa = VEXA_BINARY;
-
-// Frame i runs the i-th text; padding adds a block of that many bytes to every frame.
-MovieBuilder framesMovie(const std::vector<std::string>& frames, size_t padding = 0, int version = 7) {
-    MovieBuilder movie(version);
-    movie.frameSize(20, 20);
-    for (const std::string& text : frames) {
-        if (padding > 0) test::doAction(movie, "push \"" + std::string(padding, 'p') + "\" pop");
-        test::doAction(movie, text);
-        movie.showFrame();
-    }
-    return movie;
-}
-
-// A movie with an empty clip named holder at depth 1 whose frames run the texts.
+// A movie of version 7 with an empty clip named holder whose frames run the texts.
 std::vector<uint8_t> holderMovie(const std::vector<std::string>& frames, int version = 7) {
-    MovieBuilder movie(version);
-    movie.frameSize(20, 20);
-    TagList sprite;
-    sprite.showFrame();
-    movie.sprite(5, sprite);
-    test::place2(movie, {.depth = 1, .id = 5, .name = "holder"});
-    for (const std::string& text : frames) {
-        test::doAction(movie, text);
-        movie.showFrame();
-    }
-    return movie.build();
+    return test::holderMovie(frames, version).build();
 }
 
 // Text that gives object.event a function of the parameters that traces the event's
@@ -80,29 +55,13 @@ std::string loadClip(const std::string& url, const std::string& targetPush) {
     return "\n" + targetPush + " push \"" + url + "\", 2, \"l\" getVariable push \"loadClip\" callMethod\n";
 }
 
-class MovieClipLoaderRun : public ::testing::Test {
-protected:
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        ASSERT_TRUE(test::writeFile(dir.file(name), bytes)) << name;
-    }
-    std::string run(const std::vector<uint8_t>& movie, int ticks, const std::vector<std::string>& options = {}) {
-        write("movie.vxb", movie);
-        std::vector<std::string> argv = {kVexa, "run", dir.file("movie.vxb"), "--frames", std::to_string(ticks)};
-        argv.insert(argv.end(), options.begin(), options.end());
-        test::CommandResult result = test::runCommand(argv);
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "");
-        return result.out;
-    }
-    TempDir dir;
-};
+using MovieClipLoaderRun = test::LoadRun;
 
 TEST_F(MovieClipLoaderRun, ListenersHearTheEventsInOrderWhileTheMovieArrivesAPieceATick) {
     const std::vector<uint8_t> child =
         framesMovie({R"(push "childVar", "set" setVariable push "child 1" trace)", R"(push "child 2" trace)",
                      R"(push "child 3" trace stop)"},
-                    3000)
-            .build();
+                    3000);
     write("child.vxb", child);
     const std::string total = std::to_string(child.size());
     // A second listener hears the same events after the loader itself; one removed hears none.
@@ -128,7 +87,7 @@ TEST_F(MovieClipLoaderRun, ListenersHearTheEventsInOrderWhileTheMovieArrivesAPie
 }
 
 TEST_F(MovieClipLoaderRun, FailuresTellWhetherAnyByteCame) {
-    const std::vector<uint8_t> whole = framesMovie({R"(push "part" trace)", ""}, 3000).build();
+    const std::vector<uint8_t> whole = framesMovie({R"(push "part" trace)", ""}, 3000);
     write("truncated.vxb", std::vector<uint8_t>(whole.begin(), whole.begin() + 3100));
     write("broken.vxb", std::vector<uint8_t>{'N', 'O', 'T', 7, 40, 0, 0, 0, 1, 2, 3});
     const std::vector<uint8_t> movie = holderMovie({
@@ -149,7 +108,7 @@ TEST_F(MovieClipLoaderRun, FailuresTellWhetherAnyByteCame) {
 
 TEST_F(MovieClipLoaderRun, GetProgressUnloadClipAndLevelNumbers) {
     const std::vector<uint8_t> child =
-        framesMovie({R"(push "childVar", "in level" setVariable push "level child" trace)", "stop"}).build();
+        framesMovie({R"(push "childVar", "in level" setVariable push "level child" trace)", "stop"});
     write("child.vxb", child);
     const std::string progress = R"(push 2, 1, "l" getVariable push "getProgress" callMethod storeRegister 0
         push "bytesLoaded" getMember push " of " add2 push r:0, "bytesTotal" getMember add2 trace)";
@@ -170,7 +129,7 @@ TEST_F(MovieClipLoaderRun, GetProgressUnloadClipAndLevelNumbers) {
 }
 
 TEST_F(MovieClipLoaderRun, ACompressedMovieCountsItsInflatedBytesAndACutOneNeverCompletes) {
-    const MovieBuilder child = framesMovie({R"(push "childVar", "zipped" setVariable stop)"}, 2000);
+    const MovieBuilder child = framesBuilder({R"(push "childVar", "zipped" setVariable stop)"}, 2000);
     const std::vector<uint8_t> image = child.build();
     const std::vector<uint8_t> packed = child.build(true);
     ASSERT_LT(packed.size(), image.size());
@@ -192,7 +151,7 @@ TEST_F(MovieClipLoaderRun, ACompressedMovieCountsItsInflatedBytesAndACutOneNever
 }
 
 TEST_F(MovieClipLoaderRun, AMovieReloadingItselfIntoItsLevelEveryFrameStaysBounded) {
-    const std::vector<uint8_t> self = framesMovie({kTracedLoader + loadClip("self.vxb", "push 1") + "pop"}).build();
+    const std::vector<uint8_t> self = framesMovie({kTracedLoader + loadClip("self.vxb", "push 1") + "pop"}, 0, 7);
     write("self.vxb", self);
     const std::string size = std::to_string(self.size());
     // Each tick the level's own loader replaces it: one round of events a tick, no more.
