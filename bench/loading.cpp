@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "movie/display_object.h"
+#include "movie/movie_stream.h"
+#include "movie/timeline_thread.h"
 #include "player/player.h"
 #include "script/values/url_encoding.h"
 #include "support/action_blocks.h"
@@ -89,11 +92,20 @@ void startLoadingPlayer(vexa::Player& player, const vexa::test::TempDir& dir, co
     player.tick();
 }
 
+// Bytes of the movie the holder shows: the loads really ran.
+void countHolderBytes(benchmark::State& state, vexa::Player& player) {
+    const vexa::DisplayObject* root = player.rootMovie().clip;
+    const vexa::DisplayObject* holder = root ? root->firstChild : nullptr;
+    const vexa::TimelineThread* thread = holder ? holder->thread : nullptr;
+    state.counters["holder_bytes"] = thread && thread->stream ? thread->stream->received : 0;
+}
+
 void LoadMovieIntoClip(benchmark::State& state) {
     vexa::test::TempDir dir;
     vexa::Player player;
     startLoadingPlayer(player, dir, R"(push "loaded.vxb", 1, "holder" getVariable push "loadMovie" callMethod pop)");
     for (auto _ : state) player.tick();
+    countHolderBytes(state, player);
 }
 BENCHMARK(LoadMovieIntoClip)->Unit(benchmark::kMillisecond);
 
@@ -108,9 +120,10 @@ void LoadClipWithLoader(benchmark::State& state) {
     }
     text += R"(
       made:
-        push "holder" getVariable, "loaded.vxb", 2, "l" getVariable push "loadClip" callMethod pop)";
+        push "holder" getVariable push "loaded.vxb", 2, "l" getVariable push "loadClip" callMethod pop)";
     startLoadingPlayer(player, dir, text);
     for (auto _ : state) player.tick();
+    countHolderBytes(state, player);
 }
 BENCHMARK(LoadClipWithLoader)->Unit(benchmark::kMillisecond);
 
