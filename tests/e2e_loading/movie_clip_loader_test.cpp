@@ -72,16 +72,21 @@ TEST_F(MovieClipLoaderRun, ListenersHearTheEventsInOrderWhileTheMovieArrivesAPie
                                   R"(push "o" getVariable push 1, "l" getVariable push "addListener" callMethod pop
         push "gone" getVariable push 1, "l" getVariable push "addListener" callMethod pop
         push "gone" getVariable push 1, "l" getVariable push "removeListener" callMethod pop)";
+    // While the loader fetches, the clip's byte counts and getProgress follow its progress.
+    const std::string bytesShown = R"(push "main " push 0, "holder" getVariable push "getBytesLoaded" callMethod add2
+        push "/" add2 push 0, "holder" getVariable push "getBytesTotal" callMethod add2 push " " add2
+        push "holder" getVariable push 1, "l" getVariable push "getProgress" callMethod push "bytesLoaded" getMember add2
+        trace)";
     const std::vector<uint8_t> movie = holderMovie({
         kTracedLoader + listeners + loadClip("child.vxb", R"(push "holder" getVariable)") + "trace",
-        R"(push "main 2" trace)",
-        R"(push "main 3" trace)",
+        bytesShown,
+        bytesShown,
         R"(push "main 4 " push "holder.childVar" getVariable add2 trace stop)",
     });
     EXPECT_EQ(run(movie, 6, {"--bytes-per-tick", "3100"}),
               "true\nstart _level0.holder\nprogress _level0.holder 3100 " + total +
-                  "\nchild 1\nmain 2\nprogress _level0.holder 6200 " + total +
-                  "\nchild 2\nmain 3\nprogress _level0.holder " + total + " " + total +
+                  "\nchild 1\nmain 3100/" + total + " 3100\nprogress _level0.holder 6200 " + total +
+                  "\nchild 2\nmain 6200/" + total + " 6200\nprogress _level0.holder " + total + " " + total +
                   "\ncomplete _level0.holder\nlistener complete _level0.holder\nchild 3\nmain 4 set\n"
                   "init _level0.holder set\n");
 }
