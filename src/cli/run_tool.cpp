@@ -18,6 +18,7 @@
 #include "cli/iso_time.h"
 #include "cli/tool_commands.h"
 #include "host/movie_info.h"
+#include "host/shutdown_request.h"
 #include "movie/movie_stream.h"
 #include "player/composition/quality.h"
 #include "render/render_target.h"
@@ -291,6 +292,7 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         return kExitUnreadable;
     }
     std::fflush(host.traceFile);
+    sendShutdownRequest(host);
     if (options.dumpTree) {
         std::string tree = dumpDisplayTree(host);
         std::fwrite(tree.data(), 1, tree.size(), out);

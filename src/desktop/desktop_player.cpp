@@ -1,6 +1,7 @@
 #include "desktop/desktop_player.h"
 
 #include "host/command_line.h"
+#include "host/shutdown_request.h"
 #include "desktop/projector_host.h"
 #include "desktop/file_associations.h"
 
@@ -16,8 +17,7 @@ int runDesktopPlayer(const std::vector<std::string>& arguments, DesktopPlatform&
         if (!host.createWindowAndFindMovie(joinArguments(arguments))) return 0;
         if (!host.hasAppendedMovie()) registerFileAssociations(programPath, desktopDataHome());
         status = platform.runLoop();
-        // The shut-down request of the movie's System.shutdownURL is sent here once the
-        // network requests exist.
+        sendShutdownRequest(host);
     }
     return status;
 }

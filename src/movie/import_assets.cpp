@@ -120,7 +120,7 @@ void handleImportAssets(TimelineThread& thread, TagReader& body) {
         wait.number = source->levelNumber;
         wait.library = source->definitionsOnly;
     } else {
-        wait.number = levels->startLibraryLoad(*url, stream.domain);
+        wait.number = levels->startLibraryLoad(*url, stream.domain, stream.url);
         wait.library = true;
     }
     // What this movie has queued waits with it.

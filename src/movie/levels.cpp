@@ -97,16 +97,9 @@ MovieStream* Levels::newLibrary(int32_t number) {
 MovieStream* Levels::loadIntoClip(DisplayObject& clip) {
     DisplayObject* parent = clip.parent;
     if (!parent || !clip.character || !isSpriteKind(clip.kind())) return nullptr;
-    auto* stream = engineNew<MovieStream>(this);
+    CharacterDef* character = nullptr;
+    MovieStream* stream = newMovieInClip(*clip.character, nullptr, character);
     if (!stream) return nullptr;
-    stream->levelNumber = -1;
-    CharacterDef* character = defineCharacter(*stream, kMovieInClipId);
-    if (!character) {
-        engineDelete(stream);
-        return nullptr;
-    }
-    character->kind = kindMovieInClip;
-    character->bounds = clip.character->bounds;
     const MovieStream* owner = clip.character->owner;
     // What the placement keeps of the clip, copied before the clip goes.
     const std::string name = clip.name;
@@ -136,24 +129,48 @@ MovieStream* Levels::loadIntoClip(DisplayObject& clip) {
         engineDelete(stream);
         return nullptr;
     }
-    node->thread = stream;
-    stream->clip = node;
-    stream->displayList = &displayList;
-    stream->clipActions = clipActions;
-    stream->clipActionsLength = clipActionsLength;
-    addThread(*stream);
+    attachMovieInClip(*node, *stream, clipActions, clipActionsLength);
     return stream;
+}
+
+MovieStream* Levels::newMovieInClip(const CharacterDef& like, const MovieStream* source, CharacterDef*& character) {
+    auto* stream = engineNew<MovieStream>(this);
+    if (!stream) return nullptr;
+    stream->levelNumber = -1;
+    // Sharing resets the stream, so it comes before the pseudo-character.
+    if (source && !stream->shareMovieOf(*source)) {
+        engineDelete(stream);
+        return nullptr;
+    }
+    character = defineCharacter(*stream, kMovieInClipId);
+    if (!character) {
+        engineDelete(stream);
+        return nullptr;
+    }
+    character->kind = kindMovieInClip;
+    character->bounds = like.bounds;
+    return stream;
+}
+
+void Levels::attachMovieInClip(DisplayObject& node, MovieStream& stream, const uint8_t* clipActions,
+                               int32_t clipActionsLength) {
+    node.thread = &stream;
+    stream.clip = &node;
+    stream.displayList = &displayList;
+    stream.clipActions = clipActions;
+    stream.clipActionsLength = clipActionsLength;
+    addThread(stream);
 }
 
 void Levels::movieInClipGone(MovieStream* stream) {
     if (stream) destroyStream(stream);
 }
 
-int32_t Levels::startLibraryLoad(std::string_view url, SecurityDomain* domain) {
+int32_t Levels::startLibraryLoad(std::string_view url, SecurityDomain* domain, std::string_view baseUrl) {
     int32_t number = libraryCounter++;
     // The URL requests fetch it with the target "_level" + number and the library flag;
     // the asking domain goes with the request.
-    libraryRequests.push_back(LibraryRequest{std::string(url), number});
+    libraryRequests.push_back(LibraryRequest{std::string(url), number, std::string(baseUrl)});
     return number;
 }
 

@@ -25,10 +25,11 @@ struct SecurityDomain {
 };
 
 // An import source the model wants loaded: the URL requests serve it into the library
-// with this number.
+// with this number, url resolved against the importing movie's URL.
 struct LibraryRequest {
     std::string url;
     int32_t number = 0;
+    std::string baseUrl;
 };
 
 // Level numbers from here on are reserved for the player itself.
@@ -99,10 +100,19 @@ public:
     // at the clip's depth with the clip's matrix, color, ratio, name, clip depth and clip
     // actions, the clip itself removed. Null (nothing changed) when it cannot be placed.
     MovieStream* loadIntoClip(DisplayObject& clip);
+    // A stream for a movie shown in a clip, with its pseudo-character (kind 97, the bounds
+    // of like) in character; it shares the bytes of source when one is given, which must
+    // have fully arrived. Null when it cannot be made.
+    MovieStream* newMovieInClip(const CharacterDef& like, const MovieStream* source, CharacterDef*& character);
+    // The placed instance of the stream's pseudo-character plays the stream, with the
+    // clip actions of the clip it stands for.
+    void attachMovieInClip(DisplayObject& node, MovieStream& stream, const uint8_t* clipActions,
+                           int32_t clipActionsLength);
     // The instance showing a movie loaded into a clip has gone: the movie goes too.
     void movieInClipGone(MovieStream* stream);
-    // Asks for url to be loaded as an import library; the number it will appear under.
-    int32_t startLibraryLoad(std::string_view url, SecurityDomain* domain);
+    // Asks for url, as seen from the URL baseUrl of the importing movie, to be loaded as an
+    // import library; the number it will appear under.
+    int32_t startLibraryLoad(std::string_view url, SecurityDomain* domain, std::string_view baseUrl = {});
     MovieStream* findLibrary(std::string_view url);
     // The library with this number.
     MovieStream* libraryNumbered(int32_t number);

@@ -21,12 +21,18 @@ ScriptValue memberNamed(ScriptEngine& engine, ScriptObject* object, std::string_
 
 bool broadcastToGlobal(Player& player, std::string_view objectName, std::string_view eventName,
                        const ScriptValue* args, uint32_t argCount) {
+    ScriptEngine& engine = player.scripts().engine;
+    if (!engine.core.global) return false;
+    ScriptValue objectValue = memberNamed(engine, engine.core.global, objectName);
+    return broadcastFrom(player, objectValue.isObject() ? objectValue.asObject() : nullptr, eventName, args,
+                         argCount);
+}
+
+bool broadcastFrom(Player& player, ScriptObject* object, std::string_view eventName, const ScriptValue* args,
+                   uint32_t argCount) {
     PlayerScripts& scripts = player.scripts();
     ScriptEngine& engine = scripts.engine;
-    if (!engine.core.global || !engine.caller || !player.actionsEnabled) return false;
-    ScriptValue objectValue = memberNamed(engine, engine.core.global, objectName);
-    ScriptObject* object = objectValue.isObject() ? objectValue.asObject() : nullptr;
-    if (!object) return false;
+    if (!object || !engine.caller || !player.actionsEnabled) return false;
     ScriptValue broadcast = memberNamed(engine, object, "broadcastMessage");
     PoolVector<ScriptValue> list;
     if (!whileMemoryLasts([&] {

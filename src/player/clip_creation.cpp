@@ -2,6 +2,7 @@
 
 #include "base/pool_objects.h"
 #include "movie/display_list.h"
+#include "movie/levels.h"
 #include "movie/movie_stream.h"
 #include "movie/tag_dispatch.h"
 #include "movie/timeline_thread.h"
@@ -55,18 +56,26 @@ PlaceInfo scriptPlacement(CharacterDef* character, std::string_view name, int32_
 
 // Places the instance the command describes as made by script, then gives it the init
 // object and (while a script runs) constructs it. copyOf: a clip whose drawing the new
-// one gets.
+// one gets. movie: the loaded movie the instance plays (kind 97), which goes when the
+// instance cannot be placed.
 ObjectPin placeScriptClip(PlayerScripts& scripts, DisplayObject& parent, PlaceInfo& info,
-                          const DisplayObject* copyOf) {
+                          const DisplayObject* copyOf, MovieStream* movie = nullptr) {
     DisplayList* list = parent.displayList;
-    if (!list || !info.character || list->scriptMadeInstances >= kMostScriptMadeInstances) return ObjectPin();
-    info.flags |= kPlaceHasCharacter | kPlaceHasName;
-    info.hasName = true;
-    info.ratio = kScriptCreatedRatio;
-    info.thread = parent.thread;
-    const CharacterDef* def = info.character;
-    DisplayObject* node = placeObject(*list, parent, info);
+    DisplayObject* node = nullptr;
+    if (list && info.character && list->scriptMadeInstances < kMostScriptMadeInstances) {
+        info.flags |= kPlaceHasCharacter | kPlaceHasName;
+        info.hasName = true;
+        info.ratio = kScriptCreatedRatio;
+        info.thread = movie ? movie : parent.thread;
+        node = placeObject(*list, parent, info);
+    }
+    if (movie && (!node || !list->levels)) {
+        engineDelete(movie);
+        return ObjectPin();
+    }
     if (!node) return ObjectPin();
+    if (movie) list->levels->attachMovieInClip(*node, *movie, info.clipActions, info.clipActionsLength);
+    const CharacterDef* def = info.character;
     if (copyOf && copyOf->drawing) node->drawing = engineNew<DrawnShape>(*copyOf->drawing);
     ObjectPin object = ObjectPin::retain(scripts.clipObject(node));
     if (!object) return object;
@@ -104,9 +113,18 @@ ObjectPin duplicateClip(PlayerScripts& scripts, DisplayObject& source, std::stri
                         ScriptObject* initObject, int32_t codeVersion) {
     DisplayObject* parent = source.parent;
     // Level roots have no sibling to become.
-    // Later: movies loaded into clips (kind 97) are copied once loading into clips exists.
-    if (!parent || !parent->parent || source.kind() != kindSprite || !source.thread) return ObjectPin();
-    PlaceInfo info = scriptPlacement(source.character, name, depth, initObject, codeVersion);
+    if (!parent || !parent->parent || !isSpriteKind(source.kind()) || !source.thread) return ObjectPin();
+    // A loaded movie is copied once it has fully arrived: a new stream shares its bytes
+    // and plays it from the start.
+    CharacterDef* def = source.character;
+    MovieStream* movie = nullptr;
+    if (source.kind() == kindMovieInClip) {
+        Levels* levels = parent->displayList ? parent->displayList->levels : nullptr;
+        const MovieStream* loaded = source.thread->stream;
+        movie = levels && loaded ? levels->newMovieInClip(*source.character, loaded, def) : nullptr;
+        if (!movie) return ObjectPin();
+    }
+    PlaceInfo info = scriptPlacement(def, name, depth, initObject, codeVersion);
     info.matrix = source.matrix;
     info.colorTransform = source.colorTransform;
     info.flags = kPlaceHasMatrix | kPlaceHasColorTransform | kPlaceDuplicate;
@@ -115,7 +133,10 @@ ObjectPin duplicateClip(PlayerScripts& scripts, DisplayObject& source, std::stri
         info.clipActions = source.thread->clipActions;
         info.clipActionsLength = source.thread->clipActionsLength;
     }
-    return placeScriptClip(scripts, *parent, info, &source);
+    ObjectPin copy = placeScriptClip(scripts, *parent, info, &source, movie);
+    // The copy's first frame is announced as a loaded movie's is.
+    if (movie && copy && copy->clip && copy->clip->thread == movie) movie->processArrived();
+    return copy;
 }
 
 ObjectPin createEmptyClip(PlayerScripts& scripts, DisplayObject& parent, std::string_view name, int32_t depth,

@@ -27,6 +27,15 @@ ObjectPin thisClip(NativeCall& call);
 // the clip `this` stands for. Null when it names none the access rule admits.
 DisplayObject* clipArgument(NativeCall& call, uint32_t index);
 
+// getBytesLoaded and getBytesTotal of a clip: for a movie's main timeline the bytes of
+// the movie that have arrived and its total length, for other clips the size of their
+// definition for both.
+struct ClipByteCounts {
+    double loaded = 0;
+    double total = 0;
+};
+ClipByteCounts clipByteCounts(const DisplayObject& clip);
+
 // The dispatchers of the two classes.
 void movieClipClass(NativeCall& call);
 void drawingClass(NativeCall& call);

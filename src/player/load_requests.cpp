@@ -80,11 +80,8 @@ void LoadRequests::getURL(ScriptEngine& engine, ScriptObject* clip, std::string_
     // built-in library asks (a clip's own methods), whose paths are absolute.
     ScriptObject* baseClip = clip;
     if (level < 0 && (flags & kLoadIntoTarget)) {
-        ScriptObject* start = clip ? clip : player_.scripts().clipObject(player_.rootMovie().clip);
-        ScriptObject* object = resolveTarget(player_, start, target, kTargetClipsOnly);
-        if (!object || !object->clip) return;  // a target that names no clip gets nothing
-        if (isLevelRoot(*object->clip)) level = levelNumberOf(*object->clip);
-        else stream->clipPath = targetPath(*object->clip, '.');
+        ScriptObject* object = targetClip(clip, target, level, stream->clipPath);
+        if (!object) return;  // a target that names no clip gets nothing
         if (!baseClip) baseClip = object;
     }
     if (level < 0 && stream->clipPath.empty()) return;
@@ -110,6 +107,31 @@ void LoadRequests::getURL(ScriptEngine& engine, ScriptObject* clip, std::string_
         return;
     }
     streams_.push_back(std::move(stream));
+}
+
+ScriptObject* LoadRequests::targetClip(ScriptObject* from, std::string_view target, int32_t& level,
+                                       std::string& clipPath) {
+    ScriptObject* start = from ? from : player_.scripts().clipObject(player_.rootMovie().clip);
+    ScriptObject* object = resolveTarget(player_, start, target, kTargetClipsOnly);
+    if (!object || !object->clip) return nullptr;
+    if (isLevelRoot(*object->clip)) level = levelNumberOf(*object->clip);
+    else clipPath = targetPath(*object->clip, '.');
+    return object;
+}
+
+bool LoadRequests::loadClip(ScriptObject* loader, std::string_view url, std::string_view target) {
+    if (!loader || url.empty() || streams_.size() >= kMaxPendingLoads) return false;
+    auto stream = std::make_unique<UrlStream>();
+    int32_t level = levelOfTarget(target);
+    ScriptObject* base = level < 0 ? targetClip(nullptr, target, level, stream->clipPath) : nullptr;
+    if (level < 0 && !base) return false;
+    stream->consumer = level >= 0 ? LoadConsumer::movieIntoLevel : LoadConsumer::movieIntoClip;
+    stream->level = level;
+    // A URL the stream cannot open fails when it begins, and the loader hears of it.
+    stream->url = parseUrl(resolveUrl(baseUrlOf(player_, base), url));
+    stream->loader = ScriptValue::retainObject(loader);
+    streams_.push_back(std::move(stream));
+    return true;
 }
 
 bool LoadRequests::openPage(ScriptObject* clip, std::string_view url, std::string_view window) {
@@ -156,8 +178,8 @@ void LoadRequests::pump(size_t byteBudget) {
         auto stream = std::make_unique<UrlStream>();
         stream->consumer = LoadConsumer::library;
         stream->level = request.number;
-        // Later: resolved against the importing movie's URL once requests carry it.
-        stream->url = parseUrl(resolveUrl(player_.rootMovie().url, request.url));
+        const std::string& base = request.baseUrl.empty() ? player_.rootMovie().url : request.baseUrl;
+        stream->url = parseUrl(resolveUrl(base, request.url));
         stream->requestedUrl = request.url;
         streams_.push_back(std::move(stream));
     }
@@ -174,11 +196,13 @@ void LoadRequests::pump(size_t byteBudget) {
     // may ask for more, which waits for the next pump.
     std::vector<std::unique_ptr<UrlStream>> ended;
     for (auto& stream : streams_) {
+        if (stream->finished && stream->loader.isObject()) loaderEvents_.ended(*stream, fedMovie(*stream));
         if (stream->finished && stream->dataObject.isObject()) ended.push_back(std::move(stream));
     }
     streams_.erase(std::remove_if(streams_.begin(), streams_.end(),
                                   [](const std::unique_ptr<UrlStream>& s) { return !s || s->finished; }),
                    streams_.end());
+    loaderEvents_.deliver();
     for (auto& stream : ended) deliverData(*stream);
 }
 
@@ -227,14 +251,12 @@ void LoadRequests::begin(UrlStream& stream) {
     }
     movie->url = stream.url.text;
     movie->sourceUrl = stream.url.text;
+    loaderEvents_.started(stream);
     // Later: the level is registered with the security domain of its URL.
 }
 
 void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
-    MovieStream* movie = nullptr;
-    if (stream.consumer == LoadConsumer::library) movie = player_.libraryNumbered(stream.level);
-    else if (stream.consumer == LoadConsumer::movieIntoLevel) movie = player_.findLevel(stream.level);
-    else if (stream.consumer == LoadConsumer::movieIntoClip) movie = clipMovieOf(stream);
+    MovieStream* movie = fedMovie(stream);
     const bool text = stream.consumer == LoadConsumer::variables || stream.dataObject.isObject();
     if (!movie && !text) {
         stream.finished = true;  // the level, library or clip went meanwhile
@@ -257,6 +279,7 @@ void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
         left -= static_cast<size_t>(got);
         if (movie) {
             movie->pushBytes(block.data(), static_cast<size_t>(got));
+            loaderEvents_.progress(stream, *movie);
             // A movie that is complete or broken needs no more bytes.
             if (movie->complete() || movie->status != kMovieOk) {
                 ended = true;
@@ -351,7 +374,17 @@ bool LoadRequests::placeClipMovie(UrlStream& stream) {
     movie->sourceUrl = stream.url.text;
     stream.clipMovie = movie;
     stream.clipTimeline = movie;
+    loaderEvents_.started(stream);
     return true;
+}
+
+MovieStream* LoadRequests::fedMovie(const UrlStream& stream) {
+    switch (stream.consumer) {
+    case LoadConsumer::library: return player_.libraryNumbered(stream.level);
+    case LoadConsumer::movieIntoLevel: return player_.findLevel(stream.level);
+    case LoadConsumer::movieIntoClip: return clipMovieOf(stream);
+    default: return nullptr;
+    }
 }
 
 MovieStream* LoadRequests::clipMovieOf(const UrlStream& stream) {

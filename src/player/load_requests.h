@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "player/loader_events.h"
 #include "player/url_stream.h"
 #include "script/interpreter/script_bridges.h"
 
@@ -38,7 +40,7 @@ constexpr int64_t kMaxVariableText = 64 << 20;
 
 class LoadRequests final : public LoadBridge {
 public:
-    explicit LoadRequests(Player& player) : player_(player) {}
+    explicit LoadRequests(Player& player) : player_(player), loaderEvents_(player) {}
 
     void getURL(ScriptEngine& engine, ScriptObject* clip, std::string_view url, std::string_view target,
                 uint8_t flags) override;
@@ -54,6 +56,13 @@ public:
     // root movie's without a clip); false when refused.
     bool openPage(ScriptObject* clip, std::string_view url, std::string_view window);
 
+    // A movie for a movie clip loader into the level or clip the target names (as getURL
+    // takes it, from level 0): the loader hears how it arrives. False when refused.
+    bool loadClip(ScriptObject* loader, std::string_view url, std::string_view target);
+    // After a frame: loaders hear what waited for a level's first frame, and onLoadInit
+    // when their movies have run it.
+    void tellLoadersAfterFrame() { loaderEvents_.afterFrame(); }
+
     // Feeds every stream, oldest first: at most byteBudget bytes each (0: all there
     // is), then completes the streams that have reached their end. The data events it
     // raises run with the frame's actions; LoadVars and Sound objects hear of their streams at
@@ -62,12 +71,17 @@ public:
     bool idle() const { return streams_.empty(); }
 
 private:
+    // The clip a load target names from the clip `from` (level 0 without one), with its
+    // level number when it is a level root, else its dot-form path; null when none.
+    ScriptObject* targetClip(ScriptObject* from, std::string_view target, int32_t& level, std::string& clipPath);
     bool loadInto(ScriptObject* object, std::string_view url, LoadConsumer consumer);
     void begin(UrlStream& stream);
     // Puts a new movie in place of the stream's clip; false when the clip is gone.
     bool placeClipMovie(UrlStream& stream);
     // The movie the stream feeds into its clip, while the clip still shows it.
     MovieStream* clipMovieOf(const UrlStream& stream);
+    // The level, library or clip movie the stream feeds, while it is there.
+    MovieStream* fedMovie(const UrlStream& stream);
     void feed(UrlStream& stream, size_t byteBudget);
     void complete(UrlStream& stream);
     void deliverVariables(UrlStream& stream);
@@ -81,6 +95,7 @@ private:
 
     Player& player_;
     std::deque<std::unique_ptr<UrlStream>> streams_;
+    LoaderEvents loaderEvents_;
 };
 
 }  // namespace vexa

@@ -129,20 +129,9 @@ void getInstanceAtDepth(NativeCall& call, const ObjectPin& self) {
     if (object && accessAdmitted(call.engine, object)) call.result = objectValue(call.engine, object);
 }
 
-// For a movie's main timeline its byte counts, for other clips the size of their
-// definition.
-// Later: while a loader still fetches the movie, the loader's counts.
 void getBytes(NativeCall& call, const DisplayObject& clip, bool loaded) {
-    const TimelineThread* thread = clip.thread;
-    double count = 0;
-    if (thread && thread->isMainTimeline()) {
-        const MovieStream& movie = *thread->stream;
-        const int32_t total = std::max(movie.totalLength, 0);
-        count = loaded ? std::min(movie.received, total) : total;
-    } else if (const CharacterDef* def = clip.character) {
-        count = def->kind == kindSprite ? def->sprite.tagListLength : def->data.length;
-    }
-    call.result = ScriptValue::number(count);
+    const ClipByteCounts counts = clipByteCounts(clip);
+    call.result = ScriptValue::number(loaded ? counts.loaded : counts.total);
 }
 
 void setMask(NativeCall& call, const ObjectPin& self) {
@@ -198,6 +187,20 @@ void setLockRoot(NativeCall& call, const ObjectPin& self) {
 }
 
 }  // namespace
+
+ClipByteCounts clipByteCounts(const DisplayObject& clip) {
+    // A loader fetching the movie counts the same bytes: those of the movie's stream.
+    const TimelineThread* thread = clip.thread;
+    if (thread && thread->isMainTimeline()) {
+        const MovieStream& movie = *thread->stream;
+        const int32_t total = std::max(movie.totalLength, 0);
+        return {static_cast<double>(std::min(movie.received, total)), static_cast<double>(total)};
+    }
+    const CharacterDef* def = clip.character;
+    double size = 0;
+    if (def) size = def->kind == kindSprite ? def->sprite.tagListLength : def->data.length;
+    return {size, size};
+}
 
 void movieClipClass(NativeCall& call) {
     ObjectPin self = thisClip(call);

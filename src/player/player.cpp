@@ -83,7 +83,8 @@ void Player::frameStep() {
     }
     dispatchSoundCompletions(*this);
     runIntervals(IntervalMode::PerFrame);
-    // Loaders hear onLoadInit here once loading into clips exists.
+    // Loaders hear of movies that have run their first frame.
+    scripts_->loads().tellLoadersAfterFrame();
     runIntervals(IntervalMode::Timer);
     purgeParked(displayList);
     // What lies under a still mouse may have moved with the frame.

@@ -4,6 +4,7 @@
 #include "player/mouse_button_natives.h"
 #include "player/key_natives.h"
 #include "player/load_vars_natives.h"
+#include "player/movie_clip_loader_natives.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "player/sound_objects.h"
@@ -47,6 +48,7 @@ void registerPlayerNatives(ScriptEngine& engine) {
     registerKeyNatives(engine);
     registerNativeClass(engine, kDocumentClass, documentClass);
     registerNativeClass(engine, kLoadVarsClass, loadVarsClass);
+    registerNativeClass(engine, kMovieClipLoaderClass, movieClipLoaderClass);
     registerNativeClass(engine, kTextFieldClass, textFieldClass);
 }
 

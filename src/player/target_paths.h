@@ -45,8 +45,9 @@ bool inLibraryLevel(DisplayObject* clip);
 
 // The target path with "/" or "." as separator; the library level prints as _global.
 const std::string& targetPath(DisplayObject& clip, char separator);
-// Forgets the target paths of the clip and of every clip below it (it was renamed).
-// Later: a clip that moves to another parent (a movie loaded into a clip) drops them too.
+// Forgets the target paths of the clip and of every clip below it (it was renamed, or
+// its _lockroot changed). No clip ever moves to another parent: a movie loaded into a
+// clip is a new instance in the old one's place, whose paths are made afresh.
 void dropTargetPaths(DisplayObject& clip);
 
 // The object a target path names from start (a clip's object, or any object whose members

@@ -1,5 +1,6 @@
 // One load in progress: the URL it reads, what its bytes feed (a movie in a level,
-// variables into a level or clip, a LoadVars object or a Sound object), and its progress.
+// variables into a level or clip, a LoadVars object or a Sound object), its progress, and
+// the movie clip loader that hears of it.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct UrlStream {
     std::string clipPath;    // the dot-form target path of the clip fed
     std::string requestedUrl;  // a library's URL as the import named it
     ScriptValue dataObject;    // the LoadVars or Sound object fed, held until the stream goes
+    ScriptValue loader;        // the MovieClipLoader that asked for the movie, told how it goes
     // The movie shown in the clip, and its timeline as the clip holds it: compared with
     // the clip's timeline before the movie is touched, since the clip may go meanwhile.
     MovieStream* clipMovie = nullptr;

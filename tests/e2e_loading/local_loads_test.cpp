@@ -7,64 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "load_runs.h"
 #include "support/action_blocks.h"
 #include "support/movie_builder.h"
-#include "support/temp_dir.h"
 #include "support/timeline_tags.h"
 
 namespace vexa {
 namespace {
 
-using test::CommandResult;
+using test::framesMovie;
+using test::holderMovie;
 using test::MovieBuilder;
 using test::TagList;
-using test::TempDir;
-
-const std::string kVexa = VEXA_BINARY;
-
-// Frame i runs the i-th text; padding adds a block of that many bytes to every frame.
-std::vector<uint8_t> framesMovie(const std::vector<std::string>& frames, size_t padding = 0) {
-    MovieBuilder movie(6);
-    movie.frameSize(20, 20);
-    for (const std::string& text : frames) {
-        if (padding > 0) test::doAction(movie, "push \"" + std::string(padding, 'p') + "\" pop");
-        test::doAction(movie, text);
-        movie.showFrame();
-    }
-    return movie.build();
-}
-
-// A movie with an empty clip named holder at depth 1; its first frame runs the text.
-MovieBuilder holderMovie(const std::string& text) {
-    MovieBuilder movie(6);
-    movie.frameSize(20, 20);
-    TagList sprite;
-    sprite.showFrame();
-    movie.sprite(5, sprite);
-    test::place2(movie, {.depth = 1, .id = 5, .name = "holder"});
-    test::doAction(movie, text);
-    movie.showFrame();
-    return movie;
-}
 
 std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-class LocalLoads : public ::testing::Test {
-protected:
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        ASSERT_TRUE(test::writeFile(dir.file(name), bytes)) << name;
-    }
-    std::string run(const std::vector<uint8_t>& movie, int ticks, const std::vector<std::string>& options = {}) {
-        write("movie.vxb", movie);
-        std::vector<std::string> argv = {kVexa, "run", dir.file("movie.vxb"), "--frames", std::to_string(ticks)};
-        argv.insert(argv.end(), options.begin(), options.end());
-        CommandResult result = test::runCommand(argv);
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "");
-        return result.out;
-    }
-    TempDir dir;
-};
+using LocalLoads = test::LoadRun;
 
 TEST_F(LocalLoads, VariablesReachALevelAndAClipBesideTheMovieAndRaiseTheirDataEvents) {
     ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
@@ -148,7 +106,7 @@ TEST_F(LocalLoads, AMovieInAClipKeepsTheClipsPlaceAndGoesWithUnloadMovie) {
 
 TEST_F(LocalLoads, AClipRemovedWhileItsMovieArrivesStopsTheLoad) {
     write("big.vxb", framesMovie({R"(push "big 1" trace)", "", "", R"(push "big done" trace stop)"}, 3000));
-    MovieBuilder movie = holderMovie(R"(push "big.vxb", 1, "holder" getVariable push "loadMovie" callMethod pop)");
+    MovieBuilder movie = holderMovie({R"(push "big.vxb", 1, "holder" getVariable push "loadMovie" callMethod pop)"});
     test::doAction(movie, R"(push "loaded " push "holder._framesloaded" getVariable add2 trace)");
     movie.showFrame();
     test::remove2(movie, 1);
@@ -188,26 +146,10 @@ TEST_F(LocalLoads, ALevelArrivingAPieceATickShowsItsFramesAndBytesWhileTheMainTi
 }
 
 TEST_F(LocalLoads, AnImportWaitsForItsLibraryFileAndBindsWhenItArrives) {
-    MovieBuilder library(6);
-    TagList box;
-    test::doAction(box, R"(push "in box" trace)");
-    box.showFrame();
-    library.sprite(3, box);
-    test::exportAssets(library, {{3, "box"}});
-    library.showFrame();
-    write("lib.vxb", library.build());
-    auto importing = [](const std::string& url) {
-        MovieBuilder movie(6);
-        movie.frameSize(20, 20);
-        test::importAssets(movie, url, {{10, "box"}});
-        test::place2(movie, {.depth = 1, .id = 10, .name = "b"});
-        test::doAction(movie, R"(push "main " push "b" getVariable typeOf add2 trace stop)");
-        movie.showFrame();
-        return movie.build();
-    };
-    EXPECT_EQ(run(importing("lib.vxb"), 3), "in box\nmain movieclip\n");
+    write("lib.vxb", test::boxLibrary());
+    EXPECT_EQ(run(test::boxImporter("lib.vxb", "main"), 3), "in box\nmain movieclip\n");
     // A source that cannot be read keeps the movie waiting, its actions held back.
-    EXPECT_EQ(run(importing("missing.vxb"), 3), "");
+    EXPECT_EQ(run(test::boxImporter("missing.vxb", "main"), 3), "");
 }
 
 TEST_F(LocalLoads, BadLevelsAreRefusedAndAMovieReloadingItselfEveryFrameStaysBounded) {
@@ -223,7 +165,7 @@ TEST_F(LocalLoads, BadLevelsAreRefusedAndAMovieReloadingItselfEveryFrameStaysBou
     write("inclip.vxb", framesMovie({R"(push "in clip " push "_name" getVariable add2 trace
         push "inclip.vxb", 1, "this" getVariable push "loadMovie" callMethod pop)"}));
     MovieBuilder holder =
-        holderMovie(R"(push "inclip.vxb", 1, "holder" getVariable push "loadMovie" callMethod pop stop)");
+        holderMovie({R"(push "inclip.vxb", 1, "holder" getVariable push "loadMovie" callMethod pop stop)"});
     EXPECT_EQ(run(holder.build(), 4), "in clip holder\nin clip holder\nin clip holder\n");
 }
 
