@@ -1,5 +1,7 @@
 #include "desktop/projector_host.h"
 
+#include "text/edit_text.h"
+
 #include "desktop/accelerators.h"
 #include "host/command_line.h"
 #include "desktop/movie_stage_adapter.h"
@@ -12,6 +14,7 @@
 #include "platform/wall_clock.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
+#include "text/edit_text.h"
 
 namespace vexa {
 
@@ -481,7 +484,24 @@ bool ProjectorHost::ensureBuffer() {
     return true;
 }
 
-Rect ProjectorHost::renderDirty() { return engine_.drawDirty(buffer_); }
+Rect ProjectorHost::renderDirty() {
+    const Rect drawn = engine_.drawDirty(buffer_);
+    // The input method composes at the caret of the focused text field.
+    if (window_) {
+        Rect caret;
+        window_->setCompositionCaret(engine_.caretRect(caret) ? &caret : nullptr);
+    }
+    return drawn;
+}
+
+void ProjectorHost::textComposed(const std::string& text) {
+    // Composed text arrives as typed characters, one UTF-16 unit at a time.
+    for (uint16_t unit : unitsFromText(text, 6)) engine_.characterInput(unit);
+}
+
+uint32_t ProjectorHost::doubleClickTime() {
+    return window_ ? window_->doubleClickTime() : Player::doubleClickTime();
+}
 
 void ProjectorHost::layoutStage() {
     WindowRect client = window_ ? window_->clientRect() : WindowRect{};
