@@ -94,6 +94,8 @@ bool dragFieldSelection(Player& player, Point point) {
     return true;
 }
 
+// Later: a release over a character whose format has a URL opens it through getURL,
+// once text formats carry URLs.
 bool releaseFieldSelection(Player& player, Point point) {
     DisplayObject* node = player.mouse.selectingField;
     if (!node) return false;
