@@ -21,14 +21,15 @@ struct Quad {
     bool line = false;
 };
 
-// The side of a polygon as the half-plane n . p + k >= 0.
+// The side of a polygon as the half-plane n . p + k >= 0. Scan lines only see where
+// edges cross them, so a part outside a side is moved along its own scan lines onto the
+// side's line, where it changes nothing inside; a part beyond a horizontal side lies on
+// scan lines wholly outside and is dropped.
 struct Side {
     double nx, ny, k;
     double distance(Vec p) const { return nx * p.x + ny * p.y + k; }
-    Vec project(Vec p) const {
-        const double scale = distance(p) / (nx * nx + ny * ny);
-        return Vec{p.x - scale * nx, p.y - scale * ny};
-    }
+    bool horizontal() const { return nx == 0; }
+    Vec project(Vec p) const { return horizontal() ? p : Vec{-(ny * p.y + k) / nx, p.y}; }
 };
 
 Vec lerp(Vec a, Vec b, double t) { return Vec{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
@@ -80,9 +81,12 @@ void cutToSide(const Quad& q, const Side& side, std::vector<Quad>& out) {
         if (i < count) part.p1 = side.project(part.p1);
         const Vec middle = lerp(lerp(part.p0, part.c, 0.5), lerp(part.c, part.p1, 0.5), 0.5);
         if (side.distance(middle) < 0) {
+            from = to;
+            if (side.horizontal()) continue;
             const Vec a = side.project(part.p0);
             const Vec b = side.project(part.p1);
-            part = Quad{a, lerp(a, b, 0.5), b, true};
+            out.push_back(Quad{a, lerp(a, b, 0.5), b, true});
+            continue;
         }
         out.push_back(part);
         from = to;

@@ -1,6 +1,6 @@
-// Cutting edges to a convex polygon: the parts of each curve outside a side are replaced
-// by their projection onto that side, which leaves the filled area inside the polygon
-// unchanged and fills nothing outside it.
+// Cutting edges to a convex polygon: the parts of each curve outside a side are moved
+// along their scan lines onto that side (or dropped beyond a horizontal side), which
+// leaves the filled area inside the polygon unchanged and fills nothing outside it.
 #pragma once
 
 #include <cstdint>
