@@ -88,12 +88,12 @@ void updateField(Player& player, size_t index) {
 }
 
 // A field made again where a focused field of its variable went takes that one's
-// selection and scroll, and the focus.
-void restoreSelection(Player& player, DisplayObject& node) {
+// selection and scroll; true when it did (it is then to take the focus).
+bool restoreSelection(Player& player, DisplayObject& node) {
     BoundFieldTable& table = player.boundFields;
     EditText* field = static_cast<EditText*>(node.editText);
     if (!table.remembers || node.parent != table.remembered.clip || field->variable != table.remembered.variable) {
-        return;
+        return false;
     }
     table.remembers = false;
     const BoundFieldTable::Remembered& r = table.remembered;
@@ -103,7 +103,7 @@ void restoreSelection(Player& player, DisplayObject& node) {
     field->scroll = std::max(0, r.scroll);
     field->hscroll = std::max(0, r.hscroll);
     fieldChanged(node);
-    setFocus(player, &node);
+    return true;
 }
 
 }  // namespace
@@ -116,10 +116,13 @@ void updateBoundFields(Player& player) {
     fields.clear();
     table.nameHashes.clear();
     gatherBoundFields(player.displayList.root, fields);
+    DisplayObject* restored = nullptr;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i]) updateField(player, i);
-        if (fields[i] && table.remembers) restoreSelection(player, *fields[i]);
+        if (fields[i] && table.remembers && restoreSelection(player, *fields[i])) restored = fields[i];
     }
+    // The focus moves last: its handlers may run scripts that update the fields again.
+    if (restored && std::find(fields.begin(), fields.end(), restored) != fields.end()) setFocus(player, restored);
 }
 
 void boundVariableWritten(Player& player, ScriptObject* clipObject, NameAtom* name) {
