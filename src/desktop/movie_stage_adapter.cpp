@@ -6,6 +6,7 @@
 #include "host/movie_file.h"
 #include "host/projector_file.h"
 #include "player/broadcasts.h"
+#include "player/field_caret.h"
 #include "player/key_input.h"
 #include "player/mouse_input.h"
 #include "player/player.h"
@@ -152,6 +153,8 @@ void MovieStageAdapter::keyUp(const KeyMessage& key) { vexa::keyUp(player_, key)
 void MovieStageAdapter::characterInput(uint32_t character) { vexa::characterInput(player_, character); }
 
 void MovieStageAdapter::focusChanged(bool hasFocus) { keyboardFocusChanged(player_, hasFocus); }
+
+bool MovieStageAdapter::caretRect(Rect& out) { return caretClientRect(player_, output_.view(), out); }
 
 int32_t MovieStageAdapter::cursorKind() const {
     return player_.mouse.hidden ? kMouseCursorHidden : player_.mouse.cursorKind;

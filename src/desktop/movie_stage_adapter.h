@@ -43,6 +43,7 @@ public:
     void characterInput(uint32_t character) override;
     void focusChanged(bool hasFocus) override;
     int32_t cursorKind() const override;
+    bool caretRect(Rect& out) override;
 
     void rewind() override;
     void stepForward() override;

@@ -1,5 +1,8 @@
 #include "desktop/projector_host.h"
 
+#include <string_view>
+#include <vector>
+
 #include "desktop/accelerators.h"
 #include "host/command_line.h"
 #include "desktop/movie_stage_adapter.h"
@@ -16,6 +19,38 @@
 namespace vexa {
 
 namespace {
+
+// UTF-8 (as the desktop's input method gives it) as UTF-16 units, characters beyond the
+// 16-bit plane as surrogate pairs; bytes that start no valid sequence are skipped.
+std::vector<uint16_t> utf16Units(std::string_view text) {
+    std::vector<uint16_t> units;
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        if (length == 0 || lead >= 0xF5 || i + length > text.size()) {
+            ++i;
+            continue;
+        }
+        uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        bool valid = true;
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char trail = static_cast<unsigned char>(text[i + k]);
+            valid = valid && (trail & 0xC0) == 0x80;
+            code = (code << 6) | (trail & 0x3F);
+        }
+        i += valid ? length : 1;
+        if (!valid || code > 0x10FFFF) continue;
+        if (code < 0x10000) {
+            units.push_back(static_cast<uint16_t>(code));
+        } else {
+            units.push_back(static_cast<uint16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            units.push_back(static_cast<uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        }
+    }
+    return units;
+}
+
 
 StageEngine* adapterIfNone(StageEngine* engine, Player& player, std::unique_ptr<StageEngine>& own) {
     if (engine) return engine;
@@ -481,7 +516,24 @@ bool ProjectorHost::ensureBuffer() {
     return true;
 }
 
-Rect ProjectorHost::renderDirty() { return engine_.drawDirty(buffer_); }
+Rect ProjectorHost::renderDirty() {
+    const Rect drawn = engine_.drawDirty(buffer_);
+    // The input method composes at the caret of the focused text field.
+    if (window_) {
+        Rect caret;
+        window_->setCompositionCaret(engine_.caretRect(caret) ? &caret : nullptr);
+    }
+    return drawn;
+}
+
+void ProjectorHost::textComposed(const std::string& text) {
+    // Composed text arrives as typed characters, one UTF-16 unit at a time.
+    for (uint16_t unit : utf16Units(text)) engine_.characterInput(unit);
+}
+
+uint32_t ProjectorHost::doubleClickTime() {
+    return window_ ? window_->doubleClickTime() : Player::doubleClickTime();
+}
 
 void ProjectorHost::layoutStage() {
     WindowRect client = window_ ? window_->clientRect() : WindowRect{};

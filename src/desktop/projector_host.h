@@ -58,6 +58,8 @@ public:
     double currentTime() override;
     // The slow-script question; true when the user wants the script aborted.
     bool askAbortScript() override;
+    // The desktop's double-click time, from the window's settings.
+    uint32_t doubleClickTime() override;
     void startFrameTimer(int32_t intervalMs);
     void stopFrameTimer();
     // Starts the frame timer at the root movie's rate unless it runs at that rate already.
@@ -94,6 +96,7 @@ public:
     void command(int32_t id) override { runCommand(id); }
     void menuOpening() override;
     void filesDropped(const std::vector<std::string>& paths) override;
+    void textComposed(const std::string& text) override;
     void closeRequested() override;
     void destroyed() override;
 

@@ -77,6 +77,8 @@ public:
     virtual void focusChanged(bool hasFocus) = 0;
     // The cursor kind for the current mouse state; -1 leaves the cursor alone.
     virtual int32_t cursorKind() const = 0;
+    // The caret of the focused text field in client pixels; false when there is none.
+    virtual bool caretRect(Rect& out) { return false; }
 
     // The root timeline.
     virtual void rewind() = 0;

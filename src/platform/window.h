@@ -79,6 +79,8 @@ public:
     virtual void command(int32_t id) = 0;
     virtual void menuOpening() = 0;
     virtual void filesDropped(const std::vector<std::string>& paths) = 0;
+    // Text the desktop's input method composed (UTF-8), typed into the movie as it is.
+    virtual void textComposed(const std::string& text) {}
     // The user asked to close the window (title-bar close button).
     virtual void closeRequested() = 0;
     // The window is gone.
@@ -116,6 +118,11 @@ public:
     virtual void takeFocus() = 0;
     // Whether the pointer is over the stage area of this window.
     virtual bool pointerInClient() const = 0;
+    // The longest time (milliseconds) between the two presses of a double click.
+    virtual uint32_t doubleClickTime() const { return 500; }
+    // Where the input method shows its composition: at the text caret (client pixels),
+    // or where it likes when there is none (null).
+    virtual void setCompositionCaret(const Rect* caret) {}
 };
 
 }  // namespace vexa

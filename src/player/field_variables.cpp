@@ -1,9 +1,12 @@
 #include "player/field_variables.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "movie/display_object.h"
+#include "player/field_geometry.h"
+#include "player/focus.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "player/target_paths.h"
@@ -44,35 +47,63 @@ ScriptObject* variableOwner(Player& player, DisplayObject& node, std::string_vie
     return target.empty() ? start : resolveTarget(player, start, target, 0);
 }
 
+// The variable's value (converted) becomes the field's text.
+void pullValue(DisplayObject& node, EditText& field, std::string text) {
+    // The field's own text written back (its push) changes nothing.
+    if (textFromUnits(field.units, field.version) != text) {
+        setText(field, unitsFromText(text, field.version));
+        node.dirty = 1;
+    }
+    field.boundText = std::move(text);
+    field.boundTextSet = true;
+}
+
 void updateField(Player& player, size_t index) {
     ScriptEngine& engine = player.scripts().engine;
-    DisplayObject* node = player.boundFields[index];
+    BoundFieldTable& table = player.boundFields;
+    DisplayObject* node = table.fields[index];
     EditText* field = static_cast<EditText*>(node->editText);
     std::string_view name;
     ScriptObject* owner = variableOwner(player, *node, field->variable, name);
     if (!owner || name.empty()) return;
     AtomRef atom = AtomRef::adopt(internText(engine.atoms, name));
     if (!atom) return;
+    table.nameHashes.push_back(atom.get()->foldedHash);
     ScriptValue value;
     const bool present = findMember(engine, owner, atom.get(), false, value) && !value.isUndefined();
     std::string text = present ? convertToString(engine, value) : std::string();
     // A toString that ran may have removed the field.
-    if (!player.boundFields[index]) return;
+    if (!table.fields[index]) return;
     const bool variableChanged = present && (!field->boundTextSet || text != field->boundText);
     if (variableChanged) {
-        setText(*field, unitsFromText(text, field->version));
-        field->boundText = std::move(text);
-        field->boundTextSet = true;
-        node->dirty = 1;
+        pullValue(*node, *field, std::move(text));
         return;
     }
     std::string fieldText = textFromUnits(field->units, field->version);
     if (present && fieldText == field->boundText) return;
     // No value yet, or the field was edited: its text goes to the variable.
-    setMember(engine, owner, atom.get(), makeString(engine, fieldText));
-    if (!player.boundFields[index]) return;
-    field->boundText = std::move(fieldText);
+    field->boundText = fieldText;
     field->boundTextSet = true;
+    setMember(engine, owner, atom.get(), makeString(engine, fieldText));
+}
+
+// A field made again where a focused field of its variable went takes that one's
+// selection and scroll; true when it did (it is then to take the focus).
+bool restoreSelection(Player& player, DisplayObject& node) {
+    BoundFieldTable& table = player.boundFields;
+    EditText* field = static_cast<EditText*>(node.editText);
+    if (!table.remembers || node.parent != table.remembered.clip || field->variable != table.remembered.variable) {
+        return false;
+    }
+    table.remembers = false;
+    const BoundFieldTable::Remembered& r = table.remembered;
+    const int32_t length = static_cast<int32_t>(field->units.size());
+    field->selectionAnchor = std::clamp(r.selectionAnchor, 0, length);
+    field->caret = std::clamp(r.caret, 0, length);
+    field->scroll = std::max(0, r.scroll);
+    field->hscroll = std::max(0, r.hscroll);
+    fieldChanged(node);
+    return true;
 }
 
 }  // namespace
@@ -80,19 +111,54 @@ void updateField(Player& player, size_t index) {
 void updateBoundFields(Player& player) {
     // Movies that never placed a text field skip the walk over the display tree.
     if (!player.displayList.editTextPlaced || player.scripts().running() || !player.actionsEnabled) return;
-    std::vector<DisplayObject*>& fields = player.boundFields;
+    BoundFieldTable& table = player.boundFields;
+    std::vector<DisplayObject*>& fields = table.fields;
     fields.clear();
+    table.nameHashes.clear();
     gatherBoundFields(player.displayList.root, fields);
+    DisplayObject* restored = nullptr;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i]) updateField(player, i);
+        if (fields[i] && table.remembers && restoreSelection(player, *fields[i])) restored = fields[i];
     }
-    fields.clear();
+    // The focus moves last: its handlers may run scripts that update the fields again.
+    if (restored && std::find(fields.begin(), fields.end(), restored) != fields.end()) setFocus(player, restored);
+}
+
+void boundVariableWritten(Player& player, ScriptObject* clipObject, NameAtom* name) {
+    BoundFieldTable& table = player.boundFields;
+    if (table.nameHashes.empty() || !name || !clipObject) return;
+    if (std::find(table.nameHashes.begin(), table.nameHashes.end(), name->foldedHash) == table.nameHashes.end()) return;
+    ScriptEngine& engine = player.scripts().engine;
+    for (size_t i = 0; i < table.fields.size(); ++i) {
+        DisplayObject* node = table.fields[i];
+        EditText* field = node ? static_cast<EditText*>(node->editText) : nullptr;
+        if (!field) continue;
+        std::string_view fieldName;
+        if (variableOwner(player, *node, field->variable, fieldName) != clipObject) continue;
+        AtomRef atom = AtomRef::adopt(internText(engine.atoms, fieldName));
+        if (!atom || !namesEqual(atom.get(), name, false)) continue;
+        ScriptValue value;
+        if (!findMember(engine, clipObject, atom.get(), false, value)) continue;
+        if (!value.isString() && !value.isNumber() && !value.isBoolean()) continue;
+        pullValue(*node, *field, convertToString(engine, value));
+    }
 }
 
 void forgetBoundField(Player& player, DisplayObject& node) {
-    for (DisplayObject*& field : player.boundFields) {
+    BoundFieldTable& table = player.boundFields;
+    for (DisplayObject*& field : table.fields) {
         if (field == &node) field = nullptr;
     }
+    if (table.remembers && table.remembered.clip == &node) table.remembers = false;
+    // The focused field goes: its selection is kept for a field of its variable made
+    // again in the same clip.
+    if (player.focus.focusedTextField != &node || !node.editText) return;
+    const EditText& field = *static_cast<const EditText*>(node.editText);
+    if (field.variable.empty()) return;
+    table.remembers = true;
+    table.remembered = BoundFieldTable::Remembered{node.parent,       field.variable, field.selectionAnchor,
+                                                   field.caret,       field.scroll,   field.hscroll};
 }
 
 }  // namespace vexa

@@ -5,17 +5,49 @@
 // its text there.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace vexa {
 
 class Player;
 struct DisplayObject;
+struct NameAtom;
+struct ScriptObject;
 
-// Updates every bound field on the stage; nothing happens while a script runs.
+// What the player keeps of the bound fields between updates: the fields found at the
+// last update (null once removed) with the folded hashes of their variables' names, so
+// that a write can tell cheaply whether a field follows it; and the selection of a
+// focused bound field that went, restored when a field of the same variable is made
+// again in the same clip.
+struct BoundFieldTable {
+    std::vector<DisplayObject*> fields;
+    std::vector<uint32_t> nameHashes;
+    struct Remembered {
+        const DisplayObject* clip = nullptr;  // compared, never followed
+        std::string variable;
+        int32_t selectionAnchor = 0;
+        int32_t caret = 0;
+        int32_t scroll = 0;
+        int32_t hscroll = 0;
+    };
+    bool remembers = false;
+    Remembered remembered;
+};
+
+// Updates every bound field on the stage; nothing happens while a script runs. A field
+// made again where a focused one of its variable went gets that one's selection,
+// scroll and the focus.
 void updateBoundFields(Player& player);
-// The instance goes: an update in progress passes it by.
+// A variable of the clip was written: the fields found bound to it at the last update
+// take a string, number or boolean value at once (other values, whose conversion may run
+// scripts, wait for the next update).
+void boundVariableWritten(Player& player, ScriptObject* clipObject, NameAtom* name);
+// The instance goes: an update in progress passes it by; a focused bound field leaves
+// its selection to be restored.
 void forgetBoundField(Player& player, DisplayObject& node);
 
-// Later: fields answer a write of their variable at once (variableChanged from the clip
-// bridge) instead of at the next update, and HTML fields take the value as HTML.
+// Later: HTML fields take the value as HTML, with the HTML text issue.
 
 }  // namespace vexa

@@ -5,6 +5,7 @@
 #include "player/player_scripts.h"
 #include "script/objects/object_members.h"
 #include "script/objects/script_object.h"
+#include "script/interpreter/core_objects.h"
 #include "script/values/conversions.h"
 
 namespace vexa {
@@ -39,6 +40,20 @@ DisplayObject* hitAreaOf(Player& player, DisplayObject& instance) {
     const ScriptValue value = memberNamed(engine, object, "hitArea");
     ScriptObject* area = value.isUndefined() ? nullptr : referencedObject(engine, value);
     return area ? area->clip : nullptr;
+}
+
+void callInstanceHandler(Player& player, DisplayObject& instance, std::string_view name) {
+    PlayerScripts& scripts = player.scripts();
+    ScriptEngine& engine = scripts.engine;
+    ScriptObject* object = objectOf(player, instance);
+    if (!object || !engine.caller || !player.actionsEnabled) return;
+    ObjectPin pin = ObjectPin::retain(object);
+    const ScriptValue method = memberNamed(engine, object, name);
+    if (!method.isObject()) return;
+    const ScriptValue self = objectValue(engine, object);
+    const bool nested = scripts.running();
+    engine.caller->callFunction(engine, object, method, &self, 1);
+    if (!nested) player.runActions();
 }
 
 }  // namespace vexa

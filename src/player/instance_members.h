@@ -1,5 +1,5 @@
-// The script properties of an instance that the mouse code reads: enabled, trackAsMenu,
-// useHandCursor, hitArea.
+// The script properties of an instance that the mouse code reads (enabled, trackAsMenu,
+// useHandCursor, hitArea) and the handlers it calls.
 #pragma once
 
 #include <string_view>
@@ -20,5 +20,9 @@ ScriptValue memberNamed(ScriptEngine& engine, ScriptObject* object, std::string_
 bool instanceFlag(Player& player, DisplayObject& instance, std::string_view name, bool fallback);
 // The clip named by the instance's hitArea property; null when it names none.
 DisplayObject* hitAreaOf(Player& player, DisplayObject& instance);
+
+// Calls the instance's handler of that name, when it has one, with the instance as its
+// argument; then runs what it queued unless a script was already running.
+void callInstanceHandler(Player& player, DisplayObject& instance, std::string_view name);
 
 }  // namespace vexa

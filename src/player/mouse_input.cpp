@@ -5,6 +5,7 @@
 #include "player/broadcasts.h"
 #include "player/button_tracking.h"
 #include "player/clip_drag.h"
+#include "player/field_pointer.h"
 #include "player/instance_members.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
@@ -50,6 +51,9 @@ void finishEvent(Player& player) {
 }
 
 int32_t cursorFor(Player& player, DisplayObject* under) {
+    if (!player.displayList.trackedButton && under && under->kind() == kindEditText) {
+        return selectableField(under) ? kMouseCursorBeam : kMouseCursorArrow;
+    }
     DisplayObject* active = player.displayList.trackedButton ? player.displayList.trackedButton : under;
     if (!active || !buttonEnabled(player, *active)) return kMouseCursorArrow;
     return instanceFlag(player, *active, "useHandCursor", true) ? kMouseCursorHand : kMouseCursorArrow;
@@ -70,6 +74,8 @@ void panTo(Player& player, Point point) {
 
 void reevaluateMouse(Player& player, Point point, bool down) {
     DisplayObject* under = hitTestStage(player, point);
+    // Text fields take the pointer themselves; for buttons they are nothing.
+    if (under && under->kind() == kindEditText) under = nullptr;
     if (trackMouse(player, under, down)) {
         player.runActions();
         player.redrawNow();
@@ -98,8 +104,9 @@ void mouseMove(Player& player, Point point, bool force) {
     const bool stage = onStage(player, point);
     broadcastMouse(player, kClipEventMouseMove, stage || (rootVersion(player) >= 6 && mouse.down), "onMouseMove");
     if (stage) followPointer(player, point);
-    // Later: a text selection in progress is extended, once text fields select.
-    if (mouse.panning) {
+    if (dragFieldSelection(player, point)) {
+        mouse.point = point;
+    } else if (mouse.panning) {
         panTo(player, point);
     } else {
         reevaluateMouse(player, point, mouse.down);
@@ -107,16 +114,15 @@ void mouseMove(Player& player, Point point, bool force) {
     finishEvent(player);
 }
 
-// Later: text selection takes presses, moves and releases in text fields, once those
-// select.
 void mouseDown(Player& player, Point point) {
     if (ignored(player) || !player.started) return;
     player.mouse.down = true;
     player.mouse.point = point;
     broadcastMouse(player, kClipEventMouseDown, true, "onMouseDown");
+    const bool selecting = pressField(player, hitTestStage(player, point), point);
     reevaluateMouse(player, point, true);
     // No button became active: a zoomed view follows the pointer until the release.
-    if (!player.displayList.trackedButton && isZoomed(player.stageScale)) {
+    if (!selecting && !player.displayList.trackedButton && isZoomed(player.stageScale)) {
         player.mouse.panning = true;
         player.mouse.panAnchor = point;
     }
@@ -129,7 +135,9 @@ void mouseUp(Player& player, Point point) {
     player.mouse.point = point;
     broadcastMouse(player, kClipEventMouseUp, true, "onMouseUp");
     followPointer(player, point);
-    if (player.mouse.panning) {
+    if (releaseFieldSelection(player, point)) {
+        player.mouse.point = point;
+    } else if (player.mouse.panning) {
         player.mouse.panning = false;
     } else {
         reevaluateMouse(player, point, false);
@@ -139,7 +147,7 @@ void mouseUp(Player& player, Point point) {
 
 void mouseWheel(Player& player, int32_t lines, Point point) {
     if (ignored(player) || !player.started) return;
-    // Later: the text field under the mouse scrolls by -lines once text fields scroll.
+    wheelField(player, hitTestStage(player, point), lines);
     if (rootVersion(player) >= 6) {
         ScriptValue args[2] = {ScriptValue::number(lines), ScriptValue()};
         if (DisplayObject* under = hitTestStage(player, point)) {

@@ -15,6 +15,7 @@ struct DisplayObject;
 // Cursor kinds the host shows (the numbering of its set-cursor operation).
 constexpr int32_t kMouseCursorHand = 0;
 constexpr int32_t kMouseCursorArrow = 1;
+constexpr int32_t kMouseCursorBeam = 4;  // over selectable text
 constexpr int32_t kMouseCursorHidden = 5;
 
 // Tracking states of the display list's tracked button.
@@ -37,6 +38,14 @@ struct MouseState {
     // press stays under the pointer.
     bool panning = false;
     Point panAnchor;
+
+    // A press in a selectable text field selects until the release; the last press in a
+    // field (where and when, host milliseconds) makes a second one a double click. Both
+    // fields are forgotten when they go.
+    DisplayObject* selectingField = nullptr;
+    const DisplayObject* lastPressField = nullptr;
+    Point lastPressPoint;
+    uint32_t lastPressTime = 0;
 
     int32_t trackState = kTrackIdle;
     int32_t cursorKind = kMouseCursorArrow;

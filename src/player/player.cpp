@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include "base/pool_objects.h"
+#include "player/field_pointer.h"
 #include "player/field_variables.h"
 #include "player/host_commands.h"
 #include "player/mouse_input.h"
@@ -121,10 +122,13 @@ StageLayout Player::stageLayout(int32_t clientWidth, int32_t clientHeight) const
 }
 
 void Player::instanceRemoved(DisplayObject& node) {
+    // Before the focus goes: a focused bound field leaves its selection behind.
+    forgetBoundField(*this, node);
     forgetFocusWithin(*this, node);
+    forgetCaretWithin(*this, node);
+    forgetFieldPointerWithin(*this, node);
     // A drop target is only ever reported for the clip that was dropped.
     if (mouse.droppedClip == &node) mouse.droppedClip = nullptr;
-    forgetBoundField(*this, node);
 }
 
 bool Player::clipReactsTo(const DisplayObject& clip, uint32_t eventBit) { return vexa::clipReactsTo(clip, eventBit); }

@@ -12,6 +12,8 @@
 #include "movie/levels.h"
 #include "sound/sound_mixer.h"
 #include "platform/steady_clock.h"
+#include "player/field_caret.h"
+#include "player/field_variables.h"
 #include "player/focus.h"
 #include "player/key_state.h"
 #include "player/mouse_state.h"
@@ -26,6 +28,8 @@ namespace vexa {
 class PlayerScripts;
 struct LibraryStart;
 enum class IntervalMode;
+
+constexpr uint32_t kDefaultDoubleClickTime = 500;
 
 class Player : public Levels {
 public:
@@ -45,6 +49,8 @@ public:
     // Date made without arguments holds. The default starts at kDefaultStartTime and moves
     // with milliseconds().
     virtual double currentTime() { return kDefaultStartTime + milliseconds(); }
+    // The longest time (milliseconds) between the two presses of a double click.
+    virtual uint32_t doubleClickTime() { return kDefaultDoubleClickTime; }
     // A real clock for the script time-out, whatever the host's clock does.
     virtual uint32_t watchdogMilliseconds() { return steadyMilliseconds(); }
     // A script has run too long: true aborts it, false lets it go on for another period.
@@ -140,8 +146,10 @@ public:
     KeyState keys;
     // The instance with the keyboard focus.
     FocusRecord focus;
-    // Edit text fields bound to variables, found again at each update (null: removed).
-    std::vector<DisplayObject*> boundFields;
+    // The caret of the focused text field as last drawn.
+    FieldCaret caret;
+    // Edit text fields bound to variables, found again at each update.
+    BoundFieldTable boundFields;
     // A key event is being handled.
     bool inKeyEvent = false;
     // Bytes each load receives per frame tick; 0 gives each all that is there.

@@ -6,6 +6,7 @@
 #include "movie/levels.h"
 #include "player/access_rule.h"
 #include "player/clip_properties.h"
+#include "player/field_variables.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "player/target_paths.h"
@@ -112,6 +113,10 @@ bool PlayerClips::setAnyClipMember(ScriptEngine& engine, ScriptObject* clipObjec
     }
     setClipProperty(player_, clipObject, index, value);
     return true;
+}
+
+void PlayerClips::variableChanged(ScriptEngine&, ScriptObject* clipObject, NameAtom* name) {
+    boundVariableWritten(player_, clipObject, name);
 }
 
 bool PlayerClips::attachClipPrototype(ScriptEngine& engine, ScriptObject* clipObject) {

@@ -29,7 +29,8 @@ public:
     // A clip's object takes the prototype of the global MovieClip class when it has none.
     bool attachClipPrototype(ScriptEngine& engine, ScriptObject* clipObject) override;
 
-    // Later: text fields bound to variables answer variableChanged once they exist.
+    // Text fields bound to the variable follow it at once.
+    void variableChanged(ScriptEngine& engine, ScriptObject* clipObject, NameAtom* name) override;
 
 private:
     // Past the common case of the two above.

@@ -10,6 +10,7 @@
 #include "player/player.h"
 #include "player/instance_members.h"
 #include "render/geometry.h"
+#include "text/edit_text.h"
 
 namespace vexa {
 
@@ -75,8 +76,11 @@ private:
             if (buttonHit(node, matrix, point_)) found = &node;
             return;
         }
-        // Later: text fields become candidates by their bounds (selectable ones by their
-        // text layout) once edit text fields exist, with the text beam as their cursor.
+        if (node.kind() == kindEditText) {
+            Point local;
+            if (fieldHit(node, matrix, point_, local)) found = &node;
+            return;
+        }
         if (!node.isClip()) return;
         if (node.parent && node.parent->parent && actsAsButton(player_, node)) {
             if (instanceHit(player_, node, matrix, point_)) found = &node;
@@ -97,6 +101,17 @@ bool instanceHit(Player& player, DisplayObject& node, const Matrix& matrix, Poin
     DisplayObject* area = hitAreaOf(player, node);
     if (area && area != &node) return hitTestSubtree(*area, composition::instanceToStage(*area), point);
     return hitTestSubtree(node, matrix, point);
+}
+
+bool fieldHit(DisplayObject& node, const Matrix& matrix, Point point, Point& local) {
+    // A field squeezed to nothing is hit nowhere.
+    if (int64_t{matrix.a} * matrix.d - int64_t{matrix.b} * matrix.c == 0) return false;
+    Matrix inverse;
+    matrixInvert(matrix, inverse);
+    local = transformPoint(inverse, point);
+    const Rect bounds = editTextBounds(node);
+    return bounds.xmax > bounds.xmin && bounds.ymax > bounds.ymin && local.x >= bounds.xmin && local.x < bounds.xmax &&
+           local.y >= bounds.ymin && local.y < bounds.ymax;
 }
 
 DisplayObject* hitTestStage(Player& player, Point point) {

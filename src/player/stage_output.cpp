@@ -1,5 +1,6 @@
 #include "player/stage_output.h"
 
+#include "player/field_caret.h"
 #include "player/focus.h"
 #include "player/player.h"
 #include "render/geometry.h"
@@ -46,6 +47,7 @@ Rect StageOutput::draw(const RenderTarget& target) {
     takeMovieFrame();
     // The focus rectangle follows the focused instance wherever it moved.
     composition::setFocusRect(view_, focusRectangle(player_, view_.stageMatrix));
+    updateFieldCaret(player_, view_);
     return composition::drawDirty(view_);
 }
 

@@ -27,6 +27,7 @@ struct CharFormat {
     PackedRGBA color = 0xFF000000;
     bool bold = false;
     bool italic = false;
+    bool underline = false;
 };
 
 struct ParaFormat {
@@ -86,8 +87,8 @@ struct EditText {
     int32_t textHeight = 0;              // all lines, twips
 
     // Script settings for typing, HTML input and the wheel.
-    // Later: typed text keeps to restrict, HTML text condenses white space and the wheel
-    // scrolls, once editing and HTML text exist.
+    // Later: typed text keeps to restrict and HTML text condenses white space, once
+    // editing and HTML text exist.
     std::vector<uint16_t> restrict;
     bool restrictSet = false;
     bool condenseWhite = false;
@@ -97,6 +98,8 @@ struct EditText {
     int32_t hscroll = 0;                 // twips
     int32_t selectionAnchor = 0;
     int32_t caret = 0;
+    // The caret is drawn with the field (the focused field while its blink phase is on).
+    bool caretShown = false;
 };
 
 // Sets a field up from an edit text character's record.

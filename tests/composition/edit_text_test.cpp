@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "composition/stage_fixture.h"
+#include "player/field_caret.h"
+#include "player/focus.h"
 #include "support/edit_text_writer.h"
 #include "support/font_writer.h"
 #include "text/edit_text.h"
@@ -116,7 +118,8 @@ TEST(EditTextDrawing, BackgroundBorderPasswordAndAlignment) {
 }
 
 TEST(EditTextDrawing, OnlyWhatFitsTheTextAreaIsDrawn) {
-    // Lines that do not fit below are left out, and glyphs scrolled past either side.
+    // Lines that do not fit below are left out; glyphs scrolled past either side are cut
+    // at the text area's edge.
     Stage tall(fieldMovie(redField("A\nA\nA", Rect{0, 800, 0, 300}, kEditMultiline)));
     tall.tick();
     tall.draw();
@@ -126,9 +129,9 @@ TEST(EditTextDrawing, OnlyWhatFitsTheTextAreaIsDrawn) {
     scrolled.tick();
     EditText* field = editTextOf(fieldNode(scrolled));
     ASSERT_NE(field, nullptr);
-    field->hscroll = 100;  // the first glyph starts left of the area, the fourth ends right of it
+    field->hscroll = 100;  // the first glyph starts left of the area, the third ends right of it
     scrolled.draw();
-    EXPECT_EQ(scrolled.pixels(), image({{5, 0, 15, 10, kRed}}));
+    EXPECT_EQ(scrolled.pixels(), image({{0, 0, 15, 10, kRed}, {25, 0, 30, 10, kRed}}));
 
     // Zero-sized and inverted bounds draw nothing.
     for (const Rect& bounds : {Rect{0, 0, 0, 0}, Rect{800, 0, 400, 0}}) {
@@ -175,6 +178,83 @@ TEST(EditTextDrawing, DeviceFontsAndMissingFontsDrawInsideTheField) {
         }
         EXPECT_GT(inked, 20) << missingFont;
     }
+}
+
+TEST(EditTextDrawing, SelectedTextIsWhiteOnABlackHighlight) {
+    struct Case {
+        int32_t anchor, caret;
+        std::vector<Box> boxes;
+    };
+    const Case cases[] = {
+        {0, 3, {{0, 0, 10, 10, kWhite}, {10, 0, 20, 10, kBlack}, {20, 0, 30, 10, kWhite}}},
+        {2, 1, {{0, 0, 10, 10, kRed}, {10, 0, 20, 10, kBlack}, {20, 0, 30, 10, kRed}}},
+        {3, 2, {{0, 0, 10, 10, kRed}, {20, 0, 30, 10, kWhite}}},
+        {3, 3, {{0, 0, 10, 10, kRed}, {20, 0, 30, 10, kRed}}},
+    };
+    for (const Case& c : cases) {
+        Stage stage(fieldMovie(redField("A A", Rect{0, 800, 0, 400}, 0)));
+        stage.tick();
+        EditText* field = editTextOf(fieldNode(stage));
+        ASSERT_NE(field, nullptr);
+        field->selectionAnchor = c.anchor;
+        field->caret = c.caret;
+        stage.draw();
+        EXPECT_EQ(stage.pixels(), image(c.boxes)) << c.anchor << ".." << c.caret;
+    }
+}
+
+TEST(EditTextDrawing, UnderlinedTextHasALineAtItsBaseline) {
+    Stage stage(fieldMovie(redField("AA", Rect{0, 800, 0, 400}, 0)));
+    stage.tick();
+    editTextOf(fieldNode(stage))->format.underline = true;
+    stage.draw();
+    // No descent: the line lies right under the glyphs.
+    EXPECT_EQ(stage.pixels(), image({{0, 0, 20, 11, kRed}}));
+}
+
+TEST(EditTextDrawing, TheCaretBlinksInTheFocusedFieldAndRedrawsOnlyItself) {
+    Stage stage(fieldMovie(redField("AA", Rect{0, 800, 0, 400}, 0)));
+    stage.tick();
+    DisplayObject& node = fieldNode(stage);
+    EditText* field = editTextOf(node);
+    ASSERT_NE(field, nullptr);
+    HeadlessHost& host = stage.host;
+    setFocus(host, &node);
+    field->caret = field->selectionAnchor = 2;
+    const std::vector<uint32_t> text = image({{0, 0, 20, 10, kRed}});
+    const std::vector<uint32_t> withCaret = image({{0, 0, 20, 10, kRed}, {20, 0, 21, 10, kRed}});
+    struct Step {
+        uint32_t clock;
+        bool windowActive;
+        const std::vector<uint32_t>& pixels;
+    };
+    const Step steps[] = {
+        {host.clockMs, true, withCaret},        // shown as soon as it is placed
+        {host.clockMs + 499, true, withCaret},
+        {host.clockMs + 500, true, text},       // the second half of the period
+        {host.clockMs + 1000, true, withCaret},
+        {host.clockMs + 1000, false, text},     // not while the window is inactive
+    };
+    stage.draw();
+    for (const Step& step : steps) {
+        host.clockMs = step.clock;
+        host.keys.hasFocus = step.windowActive;
+        updateFieldCaret(host, *stage.view);
+        const Rect redrawn = stage.draw();
+        EXPECT_EQ(stage.pixels(), step.pixels) << step.clock << " " << step.windowActive;
+        // Only the caret's neighbourhood is drawn again.
+        if (!redrawn.isEmpty()) {
+            EXPECT_GE(redrawn.xmin, 16) << step.clock;
+            EXPECT_LE(redrawn.xmax, 25) << step.clock;
+        }
+    }
+    // A field that is not selectable shows no caret.
+    host.keys.hasFocus = true;
+    host.clockMs += 1000;
+    field->flags |= kEditNotSelectable;
+    updateFieldCaret(host, *stage.view);
+    stage.draw();
+    EXPECT_EQ(stage.pixels(), text);
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ public:
     }
     void takeFocus() override { focusTaken = true; }
     bool pointerInClient() const override { return pointerInside; }
+    uint32_t doubleClickTime() const override { return clickTime; }
+    void setCompositionCaret(const Rect* caret) override {
+        compositionCarets.push_back(caret ? *caret : Rect{-1, -1, -1, -1});
+    }
 
     // The pixel of the stage buffer at x, y as red, green, blue.
     uint32_t stagePixel(int32_t x, int32_t y) const {
@@ -65,6 +69,9 @@ public:
 
     static constexpr int32_t kMenuHeight = 25;
     WindowEvents& events;
+    uint32_t clickTime = 500;
+    // Each placement of the input method's composition; {-1, -1, -1, -1} for none.
+    std::vector<Rect> compositionCarets;
     WindowRect window{100, 80, 400, 325};
     bool menuShown = true;
     bool fullScreen = false;
@@ -201,6 +208,10 @@ public:
     void characterInput(uint32_t character) override { characters.push_back(character); }
     void focusChanged(bool hasFocus) override { focus.push_back(hasFocus); }
     int32_t cursorKind() const override { return cursor; }
+    bool caretRect(Rect& out) override {
+        out = caret;
+        return !caret.isEmpty();
+    }
     void rewind() override { timelineCalls += "rewind "; }
     void stepForward() override { timelineCalls += "forward "; }
     void stepBack() override { timelineCalls += "back "; }
@@ -219,6 +230,7 @@ public:
     StageLayout layout;
     ContextMenuRequest contextMenu;
     int32_t cursor = -1;
+    Rect caret;  // empty: no text caret
     std::vector<std::string> opened;
     std::vector<std::string> projectors;
     int unloads = 0;

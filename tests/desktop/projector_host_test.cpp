@@ -252,6 +252,21 @@ TEST_F(ProjectorHostKeys, KeysAndCharactersReachTheEngineButAcceleratorsDoNot) {
     EXPECT_NE(platform.fakeDialogs.aboutText.find(kProductTitle), std::string::npos);
 }
 
+TEST_F(ProjectorHostKeys, ComposedTextIsTypedUnitByUnitAtTheCaret) {
+    // e acute and an emoji beyond the 16-bit plane: three UTF-16 units.
+    host.textComposed("\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_EQ(engine.characters, (std::vector<uint32_t>{0xE9, 0xD83D, 0xDE00}));
+    FakeWindow& window = *platform.window;
+    window.compositionCarets.clear();
+    host.drawNow();
+    engine.caret = Rect{30, 31, 40, 52};
+    host.drawNow();
+    EXPECT_EQ(window.compositionCarets, (std::vector<Rect>{Rect{-1, -1, -1, -1}, Rect{30, 31, 40, 52}}));
+    // The double-click time is the desktop's.
+    window.clickTime = 321;
+    EXPECT_EQ(host.doubleClickTime(), 321u);
+}
+
 TEST_F(ProjectorHostKeys, TrapAllKeysLetsCtrlQReachTheMovie) {
     EXPECT_TRUE(host.hostCommand("TWCommand:trapallkeys", "true"));
     EXPECT_TRUE(host.keyDown(key('Q', 'q', true)));

@@ -19,7 +19,9 @@
 #include <sstream>
 #include <thread>
 
+#include "support/action_blocks.h"
 #include "support/button_tags.h"
+#include "support/edit_text_writer.h"
 #include "support/movie_builder.h"
 #include "support/sound_tags.h"
 #include "support/temp_dir.h"
@@ -259,6 +261,11 @@ protected:
     std::optional<Screenshot> screenshot(const std::string& window) {
         return parseWindowDump(runCommand({xwd, "-silent", "-id", window}).out);
     }
+    // A pixel of the 320 x 240 stage in the window; opaque black when there is none.
+    uint32_t stagePixel(const std::string& window, int x, int y) {
+        std::optional<Screenshot> stage = stageOf(screenshot(window), 320, 240);
+        return stage ? stage->at(x, y) : 0xFF000000u;
+    }
     void keys(const std::string& window, const std::string& combination) {
         runCommand({xdotool, "windowfocus", "--sync", window});
         runCommand({xdotool, "key", combination});
@@ -468,10 +475,7 @@ TEST_F(DesktopWindow, ClickingAButtonShowsItsStates) {
     RunningPlayer player(kVexa, {movie}, dir);
     std::string window = windowOf(player);
     ASSERT_FALSE(window.empty());
-    auto stageAt = [&](int x, int y) {
-        std::optional<Screenshot> stage = stageOf(screenshot(window), 320, 240);
-        return stage ? stage->at(x, y) : 0xFF000000u;
-    };
+    auto stageAt = [&](int x, int y) { return stagePixel(window, x, y); };
     ASSERT_TRUE(eventually([&] { return geometry(window).height > 240 && stageAt(5, 5) == kBackground; }));
     const int top = geometry(window).height - 240;
     runCommand({xdotool, "mousemove", "--window", window, "10", std::to_string(top + 10)});
@@ -539,6 +543,65 @@ TEST_F(DesktopWindow, AMovieWithStreamingSoundKeepsItsFrameRate) {
     const int advanced = (last - first + frames) % frames;
     // 12 frames a second, give or take for the time the screenshots take.
     EXPECT_NEAR(advanced, 12 * seconds, 12 * seconds * 0.35) << first << " to " << last << " in " << seconds << " s";
+}
+
+}  // namespace
+}  // namespace vexa
+
+namespace vexa {
+namespace {
+
+// A selectable text field across the bottom of the stage, and a red square that a Key
+// listener moves to the x of the character typed.
+std::vector<uint8_t> fieldAndKeyMovie() {
+    MovieBuilder movie(6);
+    movie.frameSize(320, 240).frameRate(12 << 8);
+    movie.backgroundColor(kBackground >> 16, (kBackground >> 8) & 0xFF, kBackground & 0xFF);
+    test::defineRectangle(movie, 1, Rect{0, 200, 0, 200}, packRGBA(255, 0, 0));
+    test::TagList square;
+    place2(square, {.depth = 1, .id = 1});
+    square.showFrame();
+    movie.sprite(2, square);
+    test::EditTextDef field;
+    field.id = 3;
+    field.bounds = Rect{0, 6000, 4000, 4600};
+    field.text = "text";
+    movie.tag(test::kTagEditTextCode, test::editTextBody(field));
+    place2(movie, {.depth = 1, .id = 2, .matrix = translate(0, 2000), .name = "s"});
+    place2(movie, {.depth = 2, .id = 3});
+    test::doAction(movie, R"(
+        push "l", 0 initObject setVariable
+        push "l" getVariable push "onKeyDown"
+        defineFunction "" () {
+            push "s" getVariable push "_x" push 0, "Key" getVariable push "getAscii" callMethod setMember
+        }
+        setMember
+        push "l" getVariable push 1, "Key" getVariable push "addListener" callMethod pop
+        stop
+    )");
+    movie.showFrame();
+    return movie.build();
+}
+
+// Typing with the input method in between: a plain key still reaches the movie with its
+// character; over the field the pointer is the text beam.
+TEST_F(DesktopWindow, TypedKeysPassTheInputMethodAndTheBeamShowsOverAField) {
+    std::string movie = dir.file("field.vxb");
+    ASSERT_TRUE(writeFile(movie, fieldAndKeyMovie()));
+    RunningPlayer player(kVexa, {movie}, dir);
+    std::string window = windowOf(player);
+    ASSERT_FALSE(window.empty());
+    auto stageAt = [&](int x, int y) { return stagePixel(window, x, y); };
+    ASSERT_TRUE(eventually([&] { return geometry(window).height > 240 && stageAt(5, 105) == 0xFF0000u; }));
+    const int top = geometry(window).height - 240;
+    keys(window, "a");
+    EXPECT_TRUE(eventually([&] { return stageAt(102, 105) == 0xFF0000u; })) << std::hex << stageAt(102, 105);
+    EXPECT_EQ(stageAt(5, 105), kBackground);
+    runCommand({xdotool, "mousemove", "--window", window, "50", std::to_string(top + 215)});
+    EXPECT_TRUE(eventually([&] { return cursorName(dir) == "xterm" || cursorName(dir) == "text"; }))
+        << cursorName(dir);
+    runCommand({xdotool, "mousemove", "--window", window, "50", std::to_string(top + 50)});
+    EXPECT_TRUE(eventually([&] { return cursorName(dir) == "default"; })) << cursorName(dir);
 }
 
 }  // namespace

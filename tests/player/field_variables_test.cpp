@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "player/focus.h"
 #include "player/player_fixture.h"
 #include "support/edit_text_writer.h"
 #include "text/edit_text.h"
+#include "text/edit_text_record.h"
 
 namespace vexa::test {
 namespace {
@@ -105,6 +107,78 @@ TEST_F(FieldVariables, ValuesWhoseToStringThrowsOrRemovesTheField) {
     player.runActions();
     EXPECT_EQ(field(), nullptr);
     EXPECT_EQ(player.rootMovie().clip->thread->currentFrame, 1);
+}
+
+TEST_F(FieldVariables, AWriteOfTheVariableReachesTheFieldAtOnce) {
+    MovieBuilder movie(6);
+    fieldTag(movie, "score", "");
+    place2(movie, {.depth = 1, .id = kFieldId, .name = "f"});
+    movie.showFrame();
+    doAction(movie, R"(
+        push "score", 7 setVariable push "f" getVariable push "text" getMember trace
+        push "_root" getVariable push "score", "eight" setMember push "f" getVariable push "text" getMember trace
+        stop
+    )");
+    movie.showFrame();
+    start(movie);
+    EXPECT_EQ(tick(), "7\neight");
+    EXPECT_EQ(fieldText(), "eight");
+}
+
+// A multiline field bound to v, removed in frame 2; in frame 3 a field bound to
+// variable takes its place.
+MovieBuilder fieldMadeAgain(const std::string& variable) {
+    MovieBuilder movie(6);
+    EditTextDef def;
+    def.id = kFieldId;
+    def.bounds = Rect{0, 2000, 0, 300};
+    def.flags = kEditMultiline;
+    def.variable = "v";
+    def.text = "one\ntwo\nthree\nfour";
+    movie.tag(kTagEditTextCode, editTextBody(def));
+    def.id = kFieldId + 1;
+    def.variable = variable;
+    movie.tag(kTagEditTextCode, editTextBody(def));
+    place2(movie, {.depth = 1, .id = kFieldId});
+    movie.showFrame();
+    remove2(movie, 1);
+    movie.showFrame();
+    place2(movie, {.depth = 1, .id = static_cast<uint16_t>(kFieldId + 1)});
+    doAction(movie, "stop");
+    movie.showFrame();
+    return movie;
+}
+
+TEST_F(FieldVariables, AFocusedFieldMadeAgainKeepsItsSelectionScrollAndFocus) {
+    start(fieldMadeAgain("v"));
+    setFocus(player, player.rootMovie().clip->firstChild);
+    field()->selectionAnchor = 5;
+    field()->caret = 2;
+    field()->scroll = 1;
+    field()->hscroll = 40;
+    tick();
+    EXPECT_EQ(field(), nullptr);
+    EXPECT_EQ(player.focus.focusedTextField, nullptr);
+    tick();
+    ASSERT_NE(field(), nullptr);
+    EXPECT_EQ(field()->selectionAnchor, 5);
+    EXPECT_EQ(field()->caret, 2);
+    EXPECT_EQ(field()->scroll, 1);
+    EXPECT_EQ(field()->hscroll, 40);
+    EXPECT_EQ(player.focus.focusedTextField, player.rootMovie().clip->firstChild);
+}
+
+TEST_F(FieldVariables, AFieldOfAnotherVariableStartsAfresh) {
+    start(fieldMadeAgain("w"));
+    setFocus(player, player.rootMovie().clip->firstChild);
+    field()->selectionAnchor = 5;
+    field()->caret = 2;
+    tick();
+    tick();
+    ASSERT_NE(field(), nullptr);
+    EXPECT_EQ(field()->selectionAnchor, 0);
+    EXPECT_EQ(field()->caret, 0);
+    EXPECT_EQ(player.focus.focusedTextField, nullptr);
 }
 
 }  // namespace

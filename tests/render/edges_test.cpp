@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/edge_clip.h"
 #include "render/edges.h"
 #include "render/geometry.h"
 
@@ -189,6 +190,38 @@ TEST(HitTest, CurvesWindingAndHoles) {
     }
     EXPECT_TRUE(hitTestEdges(ring.shape.edges, {10, 50}));
     EXPECT_FALSE(hitTestEdges(ring.shape.edges, {50, 50}));
+}
+
+TEST(EdgeClip, EdgesAreCutToAConvexPolygonAndOnlyThoseAddedLast) {
+    for (uint8_t rule : {kRuleToggleOne, kRuleWinding}) {
+        EdgeList list;
+        list.builder.rule = rule;
+        auto square = [&](int32_t x0) {
+            const Point corners[] = {{x0, 0}, {x0 + 100, 0}, {x0 + 100, 100}, {x0, 100}};
+            for (int32_t i = 0; i < 4; ++i) addEdge(list.builder, curveFromLine(corners[i], corners[(i + 1) % 4]));
+        };
+        square(200);  // added before: stays whole
+        const Edge* before = list.shape.edges;
+        square(0);
+        // A curved side too: the square's right half bulges out to x = 140.
+        addEdge(list.builder, Curve{100, 0, 180, 50, 100, 100, false});
+        addEdge(list.builder, curveFromLine({100, 100}, {100, 0}));
+        // A diamond around (50, 50) reaching 60 each way, corners in order.
+        const Point diamond[] = {{50, -10}, {110, 50}, {50, 110}, {-10, 50}};
+        clipHeadEdges(list.pools, list.shape, before, diamond, 4, false);
+        const struct {
+            Point point;
+            bool hit;
+        } cases[] = {
+            {{50, 50}, true},  {{50, 5}, true},    {{95, 50}, true},  {{105, 50}, true},  // inside both
+            {{5, 5}, false},   {{95, 95}, false},  {{108, 20}, false},                     // cut away
+            {{150, 50}, false}, {{250, 50}, true}, {{205, 5}, true},                       // the other square
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(hitTestEdges(list.shape.edges, c.point), c.hit)
+                << "rule " << int{rule} << " at " << c.point.x << "," << c.point.y;
+        }
+    }
 }
 
 }  // namespace

@@ -130,6 +130,9 @@ GtkMainWindow::GtkMainWindow(WindowEvents& events, const std::string& title) : e
     g_signal_connect(area_, "enter-notify-event", G_CALLBACK(onCrossing), this);
     g_signal_connect(area_, "leave-notify-event", G_CALLBACK(onCrossing), this);
     g_signal_connect(area_, "grab-broken-event", G_CALLBACK(onGrabBroken), this);
+    inputMethod_ = gtk_im_multicontext_new();
+    g_signal_connect(inputMethod_, "commit", G_CALLBACK(onCommit), this);
+    g_signal_connect(area_, "realize", G_CALLBACK(onAreaRealize), this);
 
     // Files dropped on the window.
     GtkTargetEntry uris = {const_cast<gchar*>("text/uri-list"), 0, 0};
@@ -142,6 +145,10 @@ GtkMainWindow::GtkMainWindow(WindowEvents& events, const std::string& title) : e
 GtkMainWindow::~GtkMainWindow() {
     destroy();
     for (auto& [kind, cursor] : cursors_) g_object_unref(cursor);
+    if (inputMethod_) {
+        gtk_im_context_set_client_window(inputMethod_, nullptr);
+        g_object_unref(inputMethod_);
+    }
 }
 
 void GtkMainWindow::buildMenuBar() {
@@ -351,20 +358,79 @@ void GtkMainWindow::onDestroy(GtkWidget*, gpointer data) {
 }
 
 gboolean GtkMainWindow::onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
-    return self(data)->events_.keyDown(keyMessage(widget, event)) ? TRUE : FALSE;
+    GtkMainWindow* window = self(data);
+    const KeyMessage key = keyMessage(widget, event);
+    // The input method sees the press first. A press it turns into its own character is
+    // an ordinary key; text it composed is typed as it is; a press it keeps for a
+    // composition goes no further.
+    if (window->inputMethod_) {
+        window->filteringKey_ = true;
+        window->committed_.clear();
+        const bool used = gtk_im_context_filter_keypress(window->inputMethod_, event);
+        window->filteringKey_ = false;
+        std::string committed;
+        committed.swap(window->committed_);
+        if (used) {
+            const bool plain = !committed.empty() && g_utf8_strlen(committed.c_str(), -1) == 1 &&
+                               g_utf8_get_char(committed.c_str()) == key.character;
+            if (!plain) {
+                if (!committed.empty()) window->events_.textComposed(committed);
+                return TRUE;
+            }
+        } else if (!committed.empty()) {
+            window->events_.textComposed(committed);
+        }
+    }
+    return window->events_.keyDown(key) ? TRUE : FALSE;
 }
 
 gboolean GtkMainWindow::onKeyRelease(GtkWidget* widget, GdkEventKey* event, gpointer data) {
-    return self(data)->events_.keyUp(keyMessage(widget, event)) ? TRUE : FALSE;
+    GtkMainWindow* window = self(data);
+    if (window->inputMethod_) gtk_im_context_filter_keypress(window->inputMethod_, event);
+    return window->events_.keyUp(keyMessage(widget, event)) ? TRUE : FALSE;
+}
+
+void GtkMainWindow::onAreaRealize(GtkWidget* widget, gpointer data) {
+    GtkMainWindow* window = self(data);
+    if (window->inputMethod_) gtk_im_context_set_client_window(window->inputMethod_, gtk_widget_get_window(widget));
+}
+
+void GtkMainWindow::onCommit(GtkIMContext*, const gchar* text, gpointer data) {
+    GtkMainWindow* window = self(data);
+    if (!text || !*text) return;
+    if (window->filteringKey_) {
+        window->committed_ += text;
+        return;
+    }
+    window->events_.textComposed(text);
+}
+
+uint32_t GtkMainWindow::doubleClickTime() const {
+    gint milliseconds = 0;
+    GtkSettings* settings = window_ ? gtk_widget_get_settings(window_) : gtk_settings_get_default();
+    if (settings) g_object_get(settings, "gtk-double-click-time", &milliseconds, nullptr);
+    return milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : PlatformWindow::doubleClickTime();
+}
+
+void GtkMainWindow::setCompositionCaret(const Rect* caret) {
+    if (!inputMethod_) return;
+    // Without a caret the input method keeps its own placement.
+    if (!caret) return;
+    GdkRectangle area{caret->xmin, caret->ymin, caret->xmax - caret->xmin, caret->ymax - caret->ymin};
+    gtk_im_context_set_cursor_location(inputMethod_, &area);
 }
 
 gboolean GtkMainWindow::onFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
-    self(data)->events_.focusChanged(true);
+    GtkMainWindow* window = self(data);
+    if (window->inputMethod_) gtk_im_context_focus_in(window->inputMethod_);
+    window->events_.focusChanged(true);
     return FALSE;
 }
 
 gboolean GtkMainWindow::onFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
-    self(data)->events_.focusChanged(false);
+    GtkMainWindow* window = self(data);
+    if (window->inputMethod_) gtk_im_context_focus_out(window->inputMethod_);
+    window->events_.focusChanged(false);
     return FALSE;
 }
 

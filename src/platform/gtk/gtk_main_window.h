@@ -33,6 +33,8 @@ public:
     bool setCursorKind(int32_t kind) override;
     void takeFocus() override;
     bool pointerInClient() const override { return pointerInside_; }
+    uint32_t doubleClickTime() const override;
+    void setCompositionCaret(const Rect* caret) override;
 
 private:
     void buildMenuBar();
@@ -56,6 +58,8 @@ private:
     static void onDragDataReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint,
                                    gpointer self);
     static void onItemActivate(GtkMenuItem* item, gpointer self);
+    static void onAreaRealize(GtkWidget*, gpointer self);
+    static void onCommit(GtkIMContext*, const gchar* text, gpointer self);
     static void onMenuShow(GtkWidget*, gpointer self);
 
     WindowEvents& events_;
@@ -67,6 +71,11 @@ private:
     std::map<int32_t, GtkWidget*> barItems_;
     const OffscreenBuffer* buffer_ = nullptr;
     std::map<int32_t, GdkCursor*> cursors_;
+    // The input method: key presses are offered to it first; what it commits while it
+    // filters a press is kept to tell a plain key from composed text.
+    GtkIMContext* inputMethod_ = nullptr;
+    bool filteringKey_ = false;
+    std::string committed_;
     int32_t allocatedWidth_ = -1;
     int32_t allocatedHeight_ = -1;
     double scrollRemainder_ = 0;
