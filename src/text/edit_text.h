@@ -59,6 +59,8 @@ constexpr int32_t kAutoSizeLeft = 1;
 constexpr int32_t kAutoSizeCenter = 2;
 constexpr int32_t kAutoSizeRight = 3;
 
+constexpr int32_t kNoCaretGoal = INT32_MIN;
+
 struct EditText {
     uint32_t flags = 0;
     int32_t version = 0;                 // of the movie the field belongs to
@@ -76,7 +78,8 @@ struct EditText {
 
     std::vector<uint16_t> units;
     // Later: runs of character and paragraph formats (one entry per unit) once text
-    // formats and HTML text set them; every unit has these two until then.
+    // formats and HTML text set them, with the current format following the caret; every
+    // unit has these two until then.
     CharFormat format;
     ParaFormat paragraph;
 
@@ -85,9 +88,10 @@ struct EditText {
     int32_t textWidth = 0;               // the widest line, twips
     int32_t textHeight = 0;              // all lines, twips
 
-    // Script settings for typing, HTML input and the wheel.
-    // Later: typed text keeps to restrict, HTML text condenses white space and the wheel
-    // scrolls, once editing and HTML text exist.
+    // Script settings for typing, HTML input and the wheel: typed and pasted text keeps
+    // to restrict (unset: any character).
+    // Later: HTML text condenses white space and the wheel scrolls, once HTML text and
+    // wheel scrolling exist.
     std::vector<uint16_t> restrict;
     bool restrictSet = false;
     bool condenseWhite = false;
@@ -97,6 +101,12 @@ struct EditText {
     int32_t hscroll = 0;                 // twips
     int32_t selectionAnchor = 0;
     int32_t caret = 0;
+    // The x (twips, in the text's own space) that up and down keep to; unset after any
+    // other caret move.
+    int32_t caretGoal = kNoCaretGoal;
+    // A typed double-byte lead byte waiting for its trail byte (movies before version 6);
+    // -1 when none.
+    int32_t pendingLeadByte = -1;
 };
 
 // Sets a field up from an edit text character's record.
