@@ -12,6 +12,8 @@ struct DisplayObject;
 
 // Updates every bound field on the stage; nothing happens while a script runs.
 void updateBoundFields(Player& player);
+// The field was edited: its text goes to its variable now. A setter may remove it.
+void pushFieldText(Player& player, DisplayObject& node);
 // The instance goes: an update in progress passes it by.
 void forgetBoundField(Player& player, DisplayObject& node);
 

@@ -18,6 +18,8 @@
 #include "player/stage_output.h"
 #include "player/sound_objects.h"
 #include "player/stage_scale.h"
+#include "platform/memory_clipboard.h"
+#include "text/edit_text_editing.h"
 #include "script/interpreter/script_bridges.h"
 
 namespace vexa {
@@ -139,6 +141,9 @@ public:
     KeyState keys;
     // The instance with the keyboard focus.
     FocusRecord focus;
+    // What every text field edits with: the clipboard (the host's, else a private one)
+    // and the overwrite mode.
+    EditingHost editing;
     // Edit text fields bound to variables, found again at each update (null: removed).
     std::vector<DisplayObject*> boundFields;
     // A key event is being handled.
@@ -147,6 +152,7 @@ public:
     size_t loadBytesPerTick = 0;
 
 private:
+    MemoryClipboard privateClipboard_;
     // Let go last: clip objects and movies release into it.
     std::unique_ptr<PlayerScripts> scripts_;
     MovieStream* libraryLevel_ = nullptr;
