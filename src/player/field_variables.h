@@ -18,6 +18,8 @@ void pushFieldText(Player& player, DisplayObject& node);
 void forgetBoundField(Player& player, DisplayObject& node);
 
 // Later: fields answer a write of their variable at once (variableChanged from the clip
-// bridge) instead of at the next update, and HTML fields take the value as HTML.
+// bridge) instead of at the next update, and HTML fields take the value as HTML; a bound
+// field made again (its frame revisited) takes back the selection, scroll and focus the
+// player remembers of a field with the same variable in the same clip.
 
 }  // namespace vexa

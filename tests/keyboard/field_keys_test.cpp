@@ -172,6 +172,23 @@ TEST(FieldKeys, AFieldRemovedWhileFocusedOrInItsOwnOnChanged) {
     EXPECT_EQ(second.focus.focusedTextField, nullptr);
 }
 
+TEST(FieldKeys, OnScrollerHearsTheCaretScrollTheField) {
+    // One line of the default font shows in 20 pixels.
+    MovieBuilder movie(6);
+    doAction(movie, makeField("f", 5, 0, "input", "") + setMember("f", "multiline", "push true\n") +
+                        method(var("f"), "onScroller", "\"tf\"", traceJoined({str("scrolled"), var("tf.scroll")})) +
+                        run(call("Selection", "setFocus", {var("f")})) + "stop\n");
+    movie.showFrame();
+    TracingPlayer player;
+    loadMovie(player.rootMovie(), movie);
+    pressKey(player, kReturn);
+    pressKey(player, kReturn);
+    EXPECT_EQ(player.traced(), "scrolled 2\nscrolled 3");
+    pressKey(player, kBackspace);
+    pressKey(player, kBackspace);
+    EXPECT_EQ(player.traced(), "scrolled 2\nscrolled 1");
+}
+
 TEST(FieldKeys, MaximumCharactersOfZeroAndOfTheLargestCount) {
     for (const int32_t limit : {0, 65535, 2}) {
         MovieBuilder movie(6);
