@@ -1,6 +1,7 @@
 // A 10,000-word multiline field with word wrap on a 550 x 400 stage, drawn by the player
 // through the stage view at HIGH quality: laid out and drawn from scratch, and one
-// keystroke in the middle of the text (the relayout and the redraw of the dirty region).
+// keystroke in the middle of the text through the player's key entry points (the edit,
+// the relayout and the redraw of the dirty region).
 // Each runs with glyph outlines embedded in the movie and with a device font.
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,10 @@
 #include "support/edit_text_writer.h"
 #include "support/font_writer.h"
 #include "support/timeline_tags.h"
+#include "player/focus.h"
+#include "player/key_input.h"
 #include "text/edit_text.h"
+#include "text/edit_text_editing.h"
 #include "text/edit_text_layout.h"
 #include "text/edit_text_record.h"
 
@@ -75,20 +79,29 @@ void LayoutAndDraw(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(field->lines.size());
 }
 
+// The field has the focus with the caret in the middle; each keystroke goes through the
+// player's key entry points: "x" typed, then Backspace.
 void Keystroke(benchmark::State& state) {
     PlayerStage stage(fieldMovie(state.range(0) != 0));
     DisplayObject& node = fieldNode(stage);
     EditText* field = editTextOf(node);
     const int32_t middle = static_cast<int32_t>(field->units.size() / 2);
-    const std::vector<uint16_t> typed{'x'};
+    setFocus(stage.player, &node);
+    setSelection(*field, middle, middle);
+    KeyMessage backspace;
+    backspace.virtualKey = 8;
     bool inserted = false;
     for (auto _ : state) {
-        if (inserted) replaceRange(*field, middle, middle + 1, {}, true);
-        else replaceRange(*field, middle, middle, typed, true);
+        if (inserted) {
+            keyDown(stage.player, backspace);
+            keyUp(stage.player, backspace);
+        } else {
+            characterInput(stage.player, 'x');
+        }
         inserted = !inserted;
-        node.dirty = 1;
         composition::drawDirty(*stage.view);
     }
+    if (field->caret != middle + (inserted ? 1 : 0)) state.SkipWithError("the keystrokes did not reach the field");
 }
 
 BENCHMARK(LayoutAndDraw)->Arg(1)->Arg(0)->ArgName("embedded")->Unit(benchmark::kMillisecond);

@@ -3,7 +3,8 @@
 // round window, a mask, through which diagonal stripes drift past; a chime as the wheel
 // comes in and a short tune streamed with the frames, which the timeline follows. To play
 // with: a button that lights up under the mouse and darkens when pressed, a square that the
-// mouse drags about, and a kite that the arrow keys steer. 48 frames at 24 frames per
+// mouse drags about, a kite that the arrow keys steer, and a text box to type into whose
+// text a line below it repeats through a shared variable. 48 frames at 24 frames per
 // second, looping; compressed.
 //   make_demo OUT.vxb
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "support/bit_writer.h"
+#include "support/edit_text_writer.h"
 #include "support/font_writer.h"
 #include "support/movie_builder.h"
 #include "support/record_writer.h"
@@ -39,6 +41,7 @@ constexpr unsigned kPlaceHasClipActions = 0x80;
 constexpr unsigned kPlaceMove = 0x01;
 constexpr unsigned kPlaceHasCharacter = 0x02;
 constexpr unsigned kPlaceHasMatrix = 0x04;
+constexpr unsigned kPlaceHasName = 0x20;
 constexpr unsigned kPlaceHasClipDepth = 0x40;
 
 constexpr int kFrames = 48;
@@ -48,11 +51,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr uint16_t kSun = 1, kHills = 2, kWheelRim = 3, kSpokes = 4, kStripes = 5, kPorthole = 6, kFrame = 7,
                    kWheel = 10, kTitleFont = 20, kCaptionFont = 21, kTitle = 22, kCaptionText = 23,
                    kButtonUp = 30, kButtonOver = 31, kButtonDown = 32, kButton = 33, kHandleShape = 34,
-                   kHandle = 35, kKiteShape = 36, kKite = 37, kChime = 38;
+                   kHandle = 35, kKiteShape = 36, kKite = 37, kChime = 38, kEntry = 39, kEcho = 40;
 // Depths of the main timeline.
 constexpr uint16_t kSunDepth = 1, kHillsDepth = 2, kPortholeDepth = 10, kStripesDepth = 11, kFrameDepth = 12,
                    kWheelDepth = 20, kTitleDepth = 30, kCaptionDepth = 31, kButtonDepth = 40,
-                   kHandleDepth = 41, kKiteDepth = 42;
+                   kHandleDepth = 41, kKiteDepth = 42, kEntryDepth = 43, kEchoDepth = 44;
 
 int32_t round32(double v) { return static_cast<int32_t>(std::lround(v)); }
 
@@ -345,6 +348,44 @@ std::vector<uint8_t> captionText() {
     return textBody(text);
 }
 
+// The text box and its echo, both bound to the variable message: a bordered input field
+// and a pale read-only line below it, in the default device font.
+constexpr Rect kEntryBox{6000, 10600, 3300, 3800};
+constexpr Rect kEchoBox{6000, 10600, 3900, 4400};
+
+std::vector<uint8_t> entryField() {
+    EditTextDef field;
+    field.id = kEntry;
+    field.bounds = kEntryBox;
+    field.flags = 0x0800;  // border
+    field.variable = "message";
+    return editTextBody(field);
+}
+
+std::vector<uint8_t> echoField() {
+    EditTextDef field;
+    field.id = kEcho;
+    field.bounds = kEchoBox;
+    field.flags = 0x0008 | 0x1000;  // read only, not selectable
+    field.color = packRGBA(255, 230, 120);
+    field.variable = "message";
+    return editTextBody(field);
+}
+
+// The first time the first frame runs, the text box takes the keyboard focus.
+std::vector<uint8_t> focusEntryOnce() {
+    vexa::tools::AssembleResult block = vexa::tools::assembleActions(
+        "push \"focused\" getVariable if done\n"
+        "push \"focused\", true setVariable\n"
+        "push \"_level0.entry\", 1, \"Selection\" getVariable push \"setFocus\" callMethod pop\n"
+        "done:\nend");
+    if (!block.error.empty()) {
+        std::fprintf(stderr, "make_demo: %s\n", block.error.c_str());
+        std::exit(1);
+    }
+    return block.bytes;
+}
+
 // Sound at 11025 Hz, 8-bit mono: the stream carries this many samples a frame (a frame
 // lasts 459.375 samples; the timeline keeps up with the sound).
 constexpr int kSoundRate = 11025;
@@ -431,6 +472,8 @@ int main(int argc, char** argv) {
     kite.tag(kTagPlace2, place(kPlaceHasCharacter | kPlaceHasMatrix, 1, kKiteShape, transform(1, 45, 0, 0)));
     kite.showFrame();
     movie.sprite(kKite, kite);
+    movie.tag(kTagEditTextCode, entryField());
+    movie.tag(kTagEditTextCode, echoField());
 
     const unsigned placeNew = kPlaceHasCharacter | kPlaceHasMatrix;
     for (int frame = 0; frame < kFrames; ++frame) {
@@ -456,6 +499,11 @@ int main(int argc, char** argv) {
             BitWriter kiteAt = place(placeNew | kPlaceHasClipActions, kKiteDepth, kKite, transform(1, 0, 4800, 2400));
             kiteAt.bytes(steeringActions());
             movie.tag(kTagPlace2, kiteAt);
+            BitWriter entryAt = place(placeNew | kPlaceHasName, kEntryDepth, kEntry, Matrix{});
+            entryAt.string("entry");
+            movie.tag(kTagPlace2, entryAt);
+            movie.tag(kTagPlace2, place(placeNew, kEchoDepth, kEcho, Matrix{}));
+            movie.tag(kTagDoActionCode, focusEntryOnce());
             startSound(movie, kChime);
         } else {
             movie.tag(kTagPlace2, place(kPlaceMove | kPlaceHasMatrix, kSunDepth, 0, sun));

@@ -258,9 +258,9 @@ uint8_t editCommandCode(int32_t command) {
     case kCommandEditDelete:
         return 7;
     case kCommandEditCopy:
-        return 10;
-    case kCommandEditCut:
         return 9;
+    case kCommandEditCut:
+        return 10;
     case kCommandEditPaste:
         return 11;
     case kCommandEditSelectAll:

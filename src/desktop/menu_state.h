@@ -94,8 +94,9 @@ enum class CommandAction : uint8_t {
 // nothing, except Close in projector mode, which exits.
 CommandAction resolveCommand(int32_t command, const PlayerFacts& facts);
 
-// The character code an edit command sends to the focused text field (7 delete, 9 cut,
-// 10 copy, 11 paste, 12 select all); 0 for other commands.
+// The key code an edit command sends to the focused text field (7 delete, 9 copy, 10 cut,
+// 11 paste, 12 select all: the codes the field's own key commands use); 0 for other
+// commands.
 uint8_t editCommandCode(int32_t command);
 
 }  // namespace vexa

@@ -7,6 +7,7 @@
 #include "host/projector_file.h"
 #include "player/broadcasts.h"
 #include "player/field_caret.h"
+#include "player/field_editing.h"
 #include "player/key_input.h"
 #include "player/mouse_input.h"
 #include "player/player.h"
@@ -151,6 +152,8 @@ void MovieStageAdapter::keyDown(const KeyMessage& key) { vexa::keyDown(player_, 
 void MovieStageAdapter::keyUp(const KeyMessage& key) { vexa::keyUp(player_, key); }
 
 void MovieStageAdapter::characterInput(uint32_t character) { vexa::characterInput(player_, character); }
+
+void MovieStageAdapter::textFieldCommand(uint8_t code) { fieldCommand(player_, code); }
 
 void MovieStageAdapter::focusChanged(bool hasFocus) { keyboardFocusChanged(player_, hasFocus); }
 

@@ -53,7 +53,7 @@ public:
 
     ContextMenuRequest contextMenuAt(Point) override { return ContextMenuRequest{}; }
     void selectCustomItem(int32_t) override {}
-    void textFieldCommand(uint8_t) override {}
+    void textFieldCommand(uint8_t code) override;
     void openLink() override {}
     void print() override {}
     void openSettings() override {}

@@ -1,5 +1,7 @@
 #include "desktop/projector_host.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -64,7 +66,17 @@ ProjectorHost::ProjectorHost(DesktopPlatform& platform, std::string programPath,
     : startTime_(steadyMilliseconds()),
       platform_(platform),
       programPath_(std::move(programPath)),
-      engine_(*adapterIfNone(engine, *this, ownEngine_)) {}
+      engine_(*adapterIfNone(engine, *this, ownEngine_)) {
+    editing.clipboard = &platform_.clipboard();
+    if (const char* path = std::getenv("VEXA_TRACE_FILE"); path && *path) traceFile_ = StdioFile(std::fopen(path, "we"));
+}
+
+void ProjectorHost::traceOutput(std::string_view text) {
+    if (!traceFile_) return;
+    std::fwrite(text.data(), 1, text.size(), traceFile_.get());
+    std::fputc('\n', traceFile_.get());
+    std::fflush(traceFile_.get());
+}
 
 ProjectorHost::~ProjectorHost() {
     stopFrameTimer();

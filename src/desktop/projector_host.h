@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_handles.h"
 #include "desktop/auto_quality.h"
 #include "desktop/menu_state.h"
 #include "desktop/sound_output.h"
@@ -51,6 +52,8 @@ public:
     void openInBrowser(std::string_view url, std::string_view window) override;
     void stageLayoutChanged() override;
     void redrawNow() override { drawNow(); }
+    // Traced values go, one a line, to the file VEXA_TRACE_FILE names; dropped without it.
+    void traceOutput(std::string_view text) override;
     // A steady clock from the host's start, a seed from the clock, and the system's wall
     // clock.
     uint32_t milliseconds() override;
@@ -109,6 +112,7 @@ public:
     int32_t wheelScrollLines = 3;
 
 private:
+    StdioFile traceFile_;
     static void tickCallback(void* self);
     static void housekeepingCallback(void* self);
     static void intervalCallback(void* self);

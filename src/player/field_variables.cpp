@@ -145,6 +145,22 @@ void boundVariableWritten(Player& player, ScriptObject* clipObject, NameAtom* na
     }
 }
 
+void pushFieldText(Player& player, DisplayObject& node) {
+    EditText* field = editTextOf(node);
+    if (!field || field->variable.empty() || !player.actionsEnabled) return;
+    ScriptEngine& engine = player.scripts().engine;
+    std::string_view name;
+    ScriptObject* owner = variableOwner(player, node, field->variable, name);
+    if (!owner || name.empty()) return;
+    AtomRef atom = AtomRef::adopt(internText(engine.atoms, name));
+    if (!atom) return;
+    // Noted before the write, which may run a setter that removes the field.
+    field->boundText = textFromUnits(field->units, field->version);
+    field->boundTextSet = true;
+    setMember(engine, owner, atom.get(), makeString(engine, field->boundText));
+    if (!player.scripts().running()) player.runActions();
+}
+
 void forgetBoundField(Player& player, DisplayObject& node) {
     BoundFieldTable& table = player.boundFields;
     for (DisplayObject*& field : table.fields) {

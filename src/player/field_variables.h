@@ -48,6 +48,9 @@ void boundVariableWritten(Player& player, ScriptObject* clipObject, NameAtom* na
 // its selection to be restored.
 void forgetBoundField(Player& player, DisplayObject& node);
 
+// The field was edited: its text goes to its variable now. A setter may remove it.
+void pushFieldText(Player& player, DisplayObject& node);
+
 // Later: HTML fields take the value as HTML, with the HTML text issue.
 
 }  // namespace vexa

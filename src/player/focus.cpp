@@ -9,30 +9,11 @@
 #include "render/geometry.h"
 #include "script/interpreter/core_objects.h"
 #include "script/objects/object_members.h"
+#include "script/objects/script_object.h"
 #include "script/values/string_values.h"
 
 namespace vexa {
 namespace {
-
-ScriptValue instanceValue(Player& player, DisplayObject* instance) {
-    ScriptObject* object = instance ? player.scripts().clipObject(instance) : nullptr;
-    return object ? objectValue(player.scripts().engine, object) : ScriptValue::null();
-}
-
-// Calls the instance's method of that name, when it has one, with one argument.
-void tellInstance(Player& player, DisplayObject* instance, std::string_view name, const ScriptValue& argument) {
-    PlayerScripts& scripts = player.scripts();
-    ScriptEngine& engine = scripts.engine;
-    ScriptObject* object = instance ? scripts.clipObject(instance) : nullptr;
-    if (!object || !engine.caller || !player.actionsEnabled) return;
-    AtomRef atom = AtomRef::adopt(internText(engine.atoms, name));
-    if (!atom) return;
-    ScriptValue method = getMember(engine, object, atom.get(), false);
-    if (!method.isObject()) return;
-    const bool nested = scripts.running();
-    engine.caller->callFunction(engine, object, method, &argument, 1);
-    if (!nested) player.runActions();
-}
 
 bool shownWithAncestors(const DisplayObject& instance) {
     for (const DisplayObject* node = &instance; node; node = node->parent) {
@@ -43,6 +24,28 @@ bool shownWithAncestors(const DisplayObject& instance) {
 
 }  // namespace
 
+ScriptValue instanceValue(Player& player, DisplayObject* instance) {
+    ScriptObject* object = instance ? player.scripts().clipObject(instance) : nullptr;
+    return object ? objectValue(player.scripts().engine, object) : ScriptValue::null();
+}
+
+void tellInstance(Player& player, DisplayObject* instance, std::string_view name, const ScriptValue* args,
+                  uint32_t argCount) {
+    PlayerScripts& scripts = player.scripts();
+    ScriptEngine& engine = scripts.engine;
+    ScriptObject* object = instance ? scripts.clipObject(instance) : nullptr;
+    if (!object || !engine.caller || !player.actionsEnabled) return;
+    AtomRef atom = AtomRef::adopt(internText(engine.atoms, name));
+    if (!atom) return;
+    ScriptValue method = getMember(engine, object, atom.get(), false);
+    if (!method.isObject()) return;
+    // The object outlives a handler that removes its instance.
+    ObjectPin pin = ObjectPin::retain(object);
+    const bool nested = scripts.running();
+    engine.caller->callFunction(engine, object, method, args, argCount);
+    if (!nested) player.runActions();
+}
+
 Rect stageBounds(const DisplayObject& instance) {
     return boundsUnder(instance, composition::instanceToStage(instance));
 }
@@ -50,7 +53,10 @@ Rect stageBounds(const DisplayObject& instance) {
 void setFocus(Player& player, DisplayObject* instance) {
     FocusRecord& focus = player.focus;
     DisplayObject* old = focus.focusedObject;
-    // Later: the focused text field hides its caret and selection once edit text exists.
+    // The field losing the focus hides its caret and selection; the one gaining it shows
+    // them.
+    if (focus.focusedTextField) focus.focusedTextField->dirty = 1;
+    if (instance && instance->kind() == kindEditText) instance->dirty = 1;
     focus.focusedTextField = nullptr;
     focus.focusedObject = instance;
     if (instance && instance->kind() == kindEditText) focus.focusedTextField = instance;
@@ -59,8 +65,8 @@ void setFocus(Player& player, DisplayObject* instance) {
     // The values are made first: a handler may remove either instance.
     ScriptValue oldValue = instanceValue(player, old);
     ScriptValue newValue = instanceValue(player, instance);
-    tellInstance(player, old, "onKillFocus", newValue);
-    tellInstance(player, instance, "onSetFocus", oldValue);
+    tellInstance(player, old, "onKillFocus", &newValue, 1);
+    tellInstance(player, instance, "onSetFocus", &oldValue, 1);
     ScriptValue both[2] = {oldValue, newValue};
     broadcastToGlobal(player, "Selection", "onSetFocus", both, 2);
 }

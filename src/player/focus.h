@@ -4,7 +4,11 @@
 // field while the _focusrect setting (the instance's own, else the player's) is on.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "base/geometry_types.h"
+#include "script/values/script_value.h"
 
 namespace vexa {
 
@@ -20,6 +24,12 @@ struct FocusRecord {
 // Gives the instance (or nobody, with null) the keyboard focus and tells the instances
 // and the Selection listeners when it moved.
 void setFocus(Player& player, DisplayObject* instance);
+// The instance's script object as a value; null when it has none.
+ScriptValue instanceValue(Player& player, DisplayObject* instance);
+// Calls the instance's method of that name, when it has one, then runs what it queued
+// unless a script was already running. The instance may be gone afterwards.
+void tellInstance(Player& player, DisplayObject* instance, std::string_view name, const ScriptValue* args,
+                  uint32_t argCount);
 // The instance's bounds on the stage, in twips.
 Rect stageBounds(const DisplayObject& instance);
 // The instance, or the subtree it heads, is going: the focus inside it is dropped without

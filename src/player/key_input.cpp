@@ -5,6 +5,7 @@
 #include "movie/timeline_thread.h"
 #include "player/broadcasts.h"
 #include "player/button_input.h"
+#include "player/field_editing.h"
 #include "player/key_event.h"
 #include "player/key_press_records.h"
 #include "player/key_state.h"
@@ -87,7 +88,7 @@ void typeKey(Player& player, const KeyEvent& event) {
         }
     }
     if (navigate(player, event)) return;
-    // Later: the focused text field takes the key, writes its variable and tells onChanged.
+    editFocusedField(player, event);
 }
 
 // The special keys that also type: the cursor keys, delete, backspace, enter and the

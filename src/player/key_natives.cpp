@@ -3,6 +3,7 @@
 #include <string>
 
 #include "movie/display_object.h"
+#include "player/field_editing.h"
 #include "player/focus.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
@@ -13,6 +14,8 @@
 #include "script/objects/script_object.h"
 #include "script/script_engine.h"
 #include "script/values/conversions.h"
+#include "text/edit_text.h"
+#include "text/edit_text_editing.h"
 
 namespace vexa {
 namespace {
@@ -59,10 +62,14 @@ void selectionClass(NativeCall& call) {
     switch (call.method) {
     case 0:
     case 1:
-    case 2:
-        // Later: the selection and caret of the focused text field, once edit text exists.
-        call.result = ScriptValue::number(-1);
+    case 2: {
+        DisplayObject* node = player->focus.focusedTextField;
+        const EditText* field = node ? editTextOf(*node) : nullptr;
+        int32_t index = -1;
+        if (field) index = call.method == 0 ? selectionBegin(*field) : call.method == 1 ? selectionEnd(*field) : field->caret;
+        call.result = ScriptValue::number(index);
         return;
+    }
     case 3: {
         DisplayObject* focused = player->focus.focusedObject;
         if (focused) setStringResult(call, targetPath(*focused, '.'));
@@ -71,14 +78,24 @@ void selectionClass(NativeCall& call) {
     }
     case 4: {
         DisplayObject* target = nullptr;
-        const bool named = focusTarget(call, *player, target);
+        // A text field takes the focus when it is an input or a selectable field.
+        const bool named = focusTarget(call, *player, target) &&
+                           (!target || target->kind() != kindEditText || fieldTakesFocus(*target));
         if (named) setFocus(*player, target);
         call.result = ScriptValue::boolean(named);
         return;
     }
-    case 5:
-        // Later: selects text in the focused text field, once edit text exists.
+    case 5: {
+        // The arguments first: converting them may run scripts that move the focus.
+        const int32_t begin = integerArgument(call, 0);
+        const int32_t end = integerArgument(call, 1);
+        DisplayObject* node = player->focus.focusedTextField;
+        EditText* field = node ? editTextOf(*node) : nullptr;
+        if (!field || scriptStopped(call.engine)) return;
+        setSelection(*field, begin, end);
+        fieldSelectionChanged(*node);
         return;
+    }
     default: return;
     }
 }

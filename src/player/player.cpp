@@ -13,6 +13,7 @@ namespace vexa {
 Player::Player() : Player(embeddedLibrary()) {}
 
 Player::Player(const LibraryStart& library) : scripts_(std::make_unique<PlayerScripts>(*this)) {
+    editing.clipboard = &privateClipboard_;
     libraryLevel_ = startLibrary(*this, library);
 }
 

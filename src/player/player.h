@@ -21,6 +21,8 @@
 #include "player/sound_objects.h"
 #include "player/stage_scale.h"
 #include "player/stream_sync.h"
+#include "platform/memory_clipboard.h"
+#include "text/edit_text_editing.h"
 #include "script/interpreter/script_bridges.h"
 
 namespace vexa {
@@ -148,6 +150,9 @@ public:
     FocusRecord focus;
     // The caret of the focused text field as last drawn.
     FieldCaret caret;
+    // What every text field edits with: the clipboard (the host's, else a private one)
+    // and the overwrite mode.
+    EditingHost editing;
     // Edit text fields bound to variables, found again at each update.
     BoundFieldTable boundFields;
     // A key event is being handled.
@@ -158,6 +163,7 @@ public:
     StreamSyncState streamSync;
 
 private:
+    MemoryClipboard privateClipboard_;
     // Let go last: clip objects and movies release into it.
     std::unique_ptr<PlayerScripts> scripts_;
     MovieStream* libraryLevel_ = nullptr;

@@ -7,6 +7,7 @@
 #include "movie/levels.h"
 #include "movie/timeline_thread.h"
 #include "player/button_input.h"
+#include "player/field_editing.h"
 #include "player/composition/stage_walk.h"
 #include "player/focus.h"
 #include "player/player.h"
@@ -81,8 +82,8 @@ std::vector<WalkCandidate> walkTabCandidates(Player& player) {
     auto visit = [&](DisplayObject& node) {
         const int32_t enabled = settingOf(player, node, "tabEnabled");
         if (enabled != 0) {
-            // Later: edit text fields that can take the focus (selectable or input) count.
-            const bool counts = node.kind() == kindButton || (node.isClip() && actsAsButton(player, node)) ||
+            const bool counts = node.kind() == kindButton || fieldTakesFocus(node) ||
+                                (node.isClip() && actsAsButton(player, node)) ||
                                 (node.isClip() && (enabled == 1 || node.tabIndex >= 0));
             if (counts) out.push_back({&node, tabIndexOf(player, node)});
         }

@@ -104,15 +104,6 @@ std::vector<uint16_t> unitsArgument(NativeCall& call, uint32_t index) {
     return std::vector<uint16_t>(units.data, units.data + units.length);
 }
 
-// The horizontal room of the text: the text area less the margins (twips).
-int32_t textRoom(const EditText& field) {
-    const int64_t room = int64_t{field.textArea.xmax} - field.textArea.xmin - field.paragraph.leftMargin -
-                         field.paragraph.rightMargin;
-    return static_cast<int32_t>(std::clamp<int64_t>(room, 0, INT32_MAX));
-}
-
-int32_t maxHScroll(const EditText& field) { return std::max(0, field.textWidth - textRoom(field)); }
-
 // The field changed: laid out again and redrawn, its horizontal scroll kept in the text.
 void changed(DisplayObject& node) {
     fieldChanged(node);
@@ -280,7 +271,6 @@ void replaceUnits(NativeCall& call, const ObjectPin& self) {
         if (begin < 0 || end < begin) return;
         replaceRange(field, begin, end, units, false);
     } else {
-        // Later: the selection the user made, once editing exists; until then the caret.
         replaceRange(field, std::min(field.selectionAnchor, field.caret), std::max(field.selectionAnchor, field.caret),
                      units, false);
     }

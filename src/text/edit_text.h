@@ -60,6 +60,8 @@ constexpr int32_t kAutoSizeLeft = 1;
 constexpr int32_t kAutoSizeCenter = 2;
 constexpr int32_t kAutoSizeRight = 3;
 
+constexpr int32_t kNoCaretGoal = INT32_MIN;
+
 struct EditText {
     uint32_t flags = 0;
     int32_t version = 0;                 // of the movie the field belongs to
@@ -77,7 +79,8 @@ struct EditText {
 
     std::vector<uint16_t> units;
     // Later: runs of character and paragraph formats (one entry per unit) once text
-    // formats and HTML text set them; every unit has these two until then.
+    // formats and HTML text set them, with the current format following the caret; every
+    // unit has these two until then.
     CharFormat format;
     ParaFormat paragraph;
 
@@ -86,9 +89,9 @@ struct EditText {
     int32_t textWidth = 0;               // the widest line, twips
     int32_t textHeight = 0;              // all lines, twips
 
-    // Script settings for typing, HTML input and the wheel.
-    // Later: typed text keeps to restrict and HTML text condenses white space, once
-    // editing and HTML text exist.
+    // Script settings for typing, HTML input and the wheel: typed and pasted text keeps
+    // to restrict (unset: any character).
+    // Later: HTML text condenses white space, once HTML text exists.
     std::vector<uint16_t> restrict;
     bool restrictSet = false;
     bool condenseWhite = false;
@@ -100,6 +103,12 @@ struct EditText {
     int32_t caret = 0;
     // The caret is drawn with the field (the focused field while its blink phase is on).
     bool caretShown = false;
+    // The x (twips, in the text's own space) that up and down keep to; unset after any
+    // other caret move.
+    int32_t caretGoal = kNoCaretGoal;
+    // A typed double-byte lead byte waiting for its trail byte (movies before version 6);
+    // -1 when none.
+    int32_t pendingLeadByte = -1;
 };
 
 // Sets a field up from an edit text character's record.

@@ -38,16 +38,6 @@ int32_t lineStart(const EditText& field, bool beginsParagraph) {
     return static_cast<int32_t>(std::min<int64_t>(x, field.textArea.xmax));
 }
 
-// Width of units [start, end) from the line start, tabs included.
-int32_t runWidth(FieldFont& font, const std::vector<uint16_t>& units, int32_t start, int32_t end) {
-    int64_t x = 0;
-    for (int32_t i = start; i < end && x < kWidestLine; ++i) {
-        const uint16_t unit = units[static_cast<size_t>(i)];
-        x += unit == kTab ? tabAdvance(font, static_cast<int32_t>(x)) : unitWidth(font, unit);
-    }
-    return static_cast<int32_t>(std::min(x, kWidestLine));
-}
-
 // Where the line that starts at start ends (one past its last unit).
 int32_t lineEnd(const EditText& field, FieldFont& font, int32_t start, int32_t available, bool wrap) {
     const std::vector<uint16_t>& units = field.units;
@@ -160,6 +150,15 @@ int32_t tabAdvance(const FieldFont& font, int32_t x) {
     return (x / step + 1) * step - x;
 }
 
+int32_t runWidth(FieldFont& font, const std::vector<uint16_t>& units, int32_t start, int32_t end) {
+    int64_t x = 0;
+    for (int32_t i = start; i < end && x < kWidestLine; ++i) {
+        const uint16_t unit = units[static_cast<size_t>(i)];
+        x += unit == kTab ? tabAdvance(font, static_cast<int32_t>(x)) : unitWidth(font, unit);
+    }
+    return static_cast<int32_t>(std::min(x, kWidestLine));
+}
+
 void layoutEditText(EditText& field) {
     if (field.layoutValid) return;
     field.layoutValid = true;
@@ -224,6 +223,12 @@ int32_t maxScroll(const EditText& field) {
         below += line.height;
     }
     return first;
+}
+
+int32_t maxHScroll(const EditText& field) {
+    const int64_t room = int64_t{field.textArea.xmax} - field.textArea.xmin - field.paragraph.leftMargin -
+                         field.paragraph.rightMargin;
+    return std::max(0, field.textWidth - static_cast<int32_t>(std::clamp<int64_t>(room, 0, INT32_MAX)));
 }
 
 int32_t bottomLine(const EditText& field) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "text/edit_text.h"
 #include "text/text_renderer.h"
@@ -33,6 +34,9 @@ int32_t unitWidth(FieldFont& font, uint16_t unit);
 // average character widths.
 int32_t tabAdvance(const FieldFont& font, int32_t x);
 
+// Width (twips) of units [start, end) of a line that starts at start, tabs included.
+int32_t runWidth(FieldFont& font, const std::vector<uint16_t>& units, int32_t start, int32_t end);
+
 inline bool isLineEnd(uint16_t unit) { return unit == 13 || unit == 10; }
 
 // Lays the field out again when its text, format or area changed; auto size moves its
@@ -40,6 +44,9 @@ inline bool isLineEnd(uint16_t unit) { return unit == 13 || unit == 10; }
 void layoutEditText(EditText& field);
 // The largest first visible line.
 int32_t maxScroll(const EditText& field);
+// The largest horizontal scroll (twips): how far the widest line reaches past the text
+// area less its margins.
+int32_t maxHScroll(const EditText& field);
 // The last line shown from the first visible line on (at least the first).
 int32_t bottomLine(const EditText& field);
 

@@ -204,8 +204,8 @@ TEST(MenuState, CommandsOfGrayedItemsDoNothingButCloseExitsAProjector) {
     };
     for (const Case& c : cases) EXPECT_EQ(resolveCommand(c.command, c.facts), c.action) << c.command;
     EXPECT_EQ(editCommandCode(kCommandEditDelete), 7);
-    EXPECT_EQ(editCommandCode(kCommandEditCut), 9);
-    EXPECT_EQ(editCommandCode(kCommandEditCopy), 10);
+    EXPECT_EQ(editCommandCode(kCommandEditCopy), 9);
+    EXPECT_EQ(editCommandCode(kCommandEditCut), 10);
     EXPECT_EQ(editCommandCode(kCommandEditPaste), 11);
     EXPECT_EQ(editCommandCode(kCommandEditSelectAll), 12);
     EXPECT_EQ(editCommandCode(kCommandPlay), 0);

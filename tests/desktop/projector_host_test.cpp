@@ -246,7 +246,7 @@ TEST_F(ProjectorHostKeys, KeysAndCharactersReachTheEngineButAcceleratorsDoNot) {
     EXPECT_EQ(engine.keyDowns, (std::vector<int32_t>{'A', kVirtualKeyReturn, 'B'}));
     EXPECT_EQ(engine.characters, (std::vector<uint32_t>{'a', 2}));
     EXPECT_EQ(engine.keyUps, (std::vector<int32_t>{'A'}));
-    EXPECT_EQ(engine.textCodes, (std::vector<uint8_t>{10}));
+    EXPECT_EQ(engine.textCodes, (std::vector<uint8_t>{9}));
     // Alt+? opens the about box.
     EXPECT_TRUE(host.keyDown(key(191, '?', false, true)));
     EXPECT_NE(platform.fakeDialogs.aboutText.find(kProductTitle), std::string::npos);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "buttons/button_fixture.h"
+#include "e2e_input/replay_run.h"
 #include "support/png_picture.h"
 #include "support/temp_dir.h"
 
@@ -19,28 +20,7 @@ using test::MovieBuilder;
 using test::runCommand;
 using test::TempDir;
 
-const std::string kVexa = VEXA_BINARY;
-
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
-
-// Writes the movie and the events and runs the player on them with extra arguments.
-CommandResult runWithEvents(TempDir& dir, const MovieBuilder& movie, const std::string& events,
-                            std::vector<std::string> extra) {
-    const std::string path = dir.file("movie.vxb"), eventsPath = dir.file("events.txt");
-    EXPECT_TRUE(test::writeFile(path, movie.build()));
-    EXPECT_TRUE(test::writeFile(eventsPath, std::vector<uint8_t>(events.begin(), events.end())));
-    std::vector<std::string> argv{kVexa, "run", path, "--events", eventsPath};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    return runCommand(argv);
-}
-
-uint32_t pixel(TempDir& dir, int frame, int x, int y) {
-    test::PngPicture picture;
-    char name[32];
-    std::snprintf(name, sizeof name, "frames/frame-%04d.png", frame);
-    EXPECT_TRUE(picture.read(dir.file(name))) << name;
-    return picture.at(x, y);
-}
 
 TEST(InputReplay, AButtonGoesThroughItsStates) {
     TempDir dir;
@@ -273,14 +253,15 @@ namespace vexa {
 namespace {
 
 // The bundled demo is something to play with: its button lights up and darkens, its square
-// follows a drag and its kite follows the arrow keys.
+// follows a drag, its kite follows the arrow keys and the line under its text box repeats
+// what is typed there.
 TEST(InputReplay, TheBundledDemoReactsToTheMouseAndKeys) {
     const std::string demo = (std::filesystem::path(kVexa).parent_path() / "examples" / "demo.vxb").string();
     TempDir dir;
     const std::string eventsPath = dir.file("events.txt");
     const std::string events =
         "2 move 470 365\n"
-        "3 down 470 365\n"
+        "3 down 470 365\n3 type Hi\n"
         "4 up 470 365\n4 move 380 365\n4 down 380 365\n4 move 300 300\n"
         "5 up 300 300\n5 keydown Right\n"
         "7 keyup Right\n";
@@ -299,6 +280,19 @@ TEST(InputReplay, TheBundledDemoReactsToTheMouseAndKeys) {
     EXPECT_EQ(pixel(dir, 7, 256, 120), 0xF0F0FFu);
     EXPECT_NE(pixel(dir, 7, 228, 120), 0xF0F0FFu);
     EXPECT_EQ(pixel(dir, 4, 228, 120), 0xF0F0FFu);
+    // The echo line (300, 195 to 530, 220 on the sky) shows the typed text from frame 3 on.
+    auto echoInked = [&](const char* frame) {
+        test::PngPicture picture;
+        EXPECT_TRUE(picture.read(dir.file(frame))) << frame;
+        for (int y = 195; y < 220; ++y) {
+            for (int x = 300; x < 340; ++x) {
+                if (picture.at(x, y) != 0x3C5096u) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(echoInked("frames/frame-0002.png"));
+    EXPECT_TRUE(echoInked("frames/frame-0003.png"));
 }
 
 }  // namespace

@@ -22,10 +22,12 @@
 #include "support/action_blocks.h"
 #include "support/button_tags.h"
 #include "support/edit_text_writer.h"
+#include "keyboard/keyboard_fixture.h"
 #include "support/movie_builder.h"
 #include "support/sound_tags.h"
 #include "support/temp_dir.h"
 #include "support/timeline_tags.h"
+#include "text/edit_text_record.h"
 
 extern char** environ;
 
@@ -602,6 +604,48 @@ TEST_F(DesktopWindow, TypedKeysPassTheInputMethodAndTheBeamShowsOverAField) {
         << cursorName(dir);
     runCommand({xdotool, "mousemove", "--window", window, "50", std::to_string(top + 50)});
     EXPECT_TRUE(eventually([&] { return cursorName(dir) == "default"; })) << cursorName(dir);
+}
+
+// An input field bound to v over the stage, focused by the first frame; its onChanged
+// traces v.
+std::vector<uint8_t> typingMovie() {
+    MovieBuilder movie(6);
+    movie.frameSize(320, 240).frameRate(12 << 8);
+    movie.backgroundColor(kBackground >> 16, (kBackground >> 8) & 0xFF, kBackground & 0xFF);
+    test::EditTextDef field;
+    field.id = 1;
+    field.bounds = Rect{0, 4000, 0, 600};
+    field.flags = kEditBorder;
+    field.variable = "v";
+    movie.tag(test::kTagEditTextCode, test::editTextBody(field));
+    place2(movie, {.depth = 1, .id = 1, .matrix = translate(1000, 1000), .name = "f"});
+    test::doAction(movie, test::method(test::var("f"), "onChanged", "", test::show(test::var("v"))) +
+                              test::run(test::call("Selection", "setFocus", {test::var("f")})) + "stop\n");
+    movie.showFrame().showFrame();
+    return movie.build();
+}
+
+// Typing in the real window edits the focused field; its variable reaches the trace file.
+TEST_F(DesktopWindow, TypingGoesToTheFocusedFieldAndItsVariable) {
+    const std::string movie = dir.file("typing.vxb"), trace = dir.file("trace.txt");
+    ASSERT_TRUE(writeFile(movie, typingMovie()));
+    setenv("VEXA_TRACE_FILE", trace.c_str(), 1);
+    RunningPlayer player(kVexa, {movie}, dir);
+    unsetenv("VEXA_TRACE_FILE");
+    std::string window = windowOf(player);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(eventually([&] { return geometry(window).height > 240; }));
+    auto lastTraced = [&] {
+        std::vector<uint8_t> bytes = test::readFile(trace);
+        std::string text(bytes.begin(), bytes.end());
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    };
+    runCommand({xdotool, "windowfocus", "--sync", window});
+    runCommand({xdotool, "type", "--delay", "50", "Hi there"});
+    EXPECT_TRUE(eventually([&] { return lastTraced() == "Hi there"; })) << lastTraced();
+    keys(window, "BackSpace");
+    EXPECT_TRUE(eventually([&] { return lastTraced() == "Hi ther"; })) << lastTraced();
 }
 
 }  // namespace

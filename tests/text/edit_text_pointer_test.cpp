@@ -6,7 +6,7 @@
 
 #include "text/edit_text_layout.h"
 #include "text/edit_text_pointer.h"
-#include "text/square_font_field.h"
+#include "text/square_field.h"
 
 namespace vexa::test {
 namespace {

@@ -8,31 +8,14 @@
 
 #include "movie/tag_dispatch.h"
 #include "movie_model/model_fixture.h"
-#include "support/edit_text_writer.h"
-#include "support/font_writer.h"
-#include "text/square_font_field.h"
 #include "text/edit_text.h"
 #include "text/edit_text_layout.h"
 #include "text/edit_text_record.h"
 #include "text/line_breaks.h"
+#include "text/square_field.h"
 
 namespace vexa::test {
 namespace {
-
-// The text of each line.
-std::vector<std::string> lineTexts(EditText& field) {
-    layoutEditText(field);
-    std::vector<std::string> texts;
-    for (const TextLine& line : field.lines) {
-        std::string text;
-        for (int32_t i = line.start; i < line.start + line.count; ++i) {
-            const uint16_t unit = field.units[static_cast<size_t>(i)];
-            text += unit == 10 || unit == 13 ? '|' : static_cast<char>(unit);
-        }
-        texts.push_back(text);
-    }
-    return texts;
-}
 
 TEST(EditTextRecord, EveryPartIsReadInOrder) {
     EditTextDef def;

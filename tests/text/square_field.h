@@ -2,22 +2,24 @@
 // is an em square, so widths and positions are exact multiples of the height.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
-
-#include <gtest/gtest.h>
+#include <vector>
 
 #include "movie/tag_dispatch.h"
 #include "movie_model/model_fixture.h"
 #include "support/edit_text_writer.h"
 #include "support/font_writer.h"
 #include "text/edit_text.h"
+#include "text/edit_text_layout.h"
 #include "text/edit_text_record.h"
 
 namespace vexa::test {
 
-constexpr uint16_t kFontId = 1;
-constexpr uint16_t kFieldId = 20;
+inline constexpr uint16_t kFontId = 1;
+inline constexpr uint16_t kFieldId = 20;
 
 // Square glyphs an em wide for letters, digits and signs, an empty one for space; at a
 // height of 200 twips every character is 200 twips wide and a line 200 twips high.
@@ -61,6 +63,21 @@ inline EditTextDef squareField(const std::string& text, int32_t chars, uint16_t 
     def.fontId = kFontId;
     def.text = text;
     return def;
+}
+
+// The text of each line.
+inline std::vector<std::string> lineTexts(EditText& field) {
+    layoutEditText(field);
+    std::vector<std::string> texts;
+    for (const TextLine& line : field.lines) {
+        std::string text;
+        for (int32_t i = line.start; i < line.start + line.count; ++i) {
+            const uint16_t unit = field.units[static_cast<size_t>(i)];
+            text += unit == 10 || unit == 13 ? '|' : static_cast<char>(unit);
+        }
+        texts.push_back(text);
+    }
+    return texts;
 }
 
 }  // namespace vexa::test
