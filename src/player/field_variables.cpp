@@ -13,11 +13,19 @@
 #include "script/objects/object_members.h"
 #include "script/values/conversions.h"
 #include "script/values/string_values.h"
+#include "script/values/script_string.h"
 #include "text/edit_text.h"
 
 namespace vexa {
 
 namespace {
+
+// The field's text as a string of its movie's kind: code-page bytes held as a legacy
+// string before version 6, UTF-8 read into units from version 6 on. The text goes to
+// the variable outside any running code, so the running code cannot tell which.
+ScriptValue fieldTextValue(ScriptEngine& engine, const EditText& field, std::string_view text) {
+    return ScriptValue::adoptString(newStringFromNarrow(text, field.version <= 5, *engine.codePage));
+}
 
 void gatherBoundFields(DisplayObject& node, std::vector<DisplayObject*>& out) {
     for (DisplayObject* child = node.firstChild; child; child = child->next) {
@@ -84,7 +92,7 @@ void updateField(Player& player, size_t index) {
     // No value yet, or the field was edited: its text goes to the variable.
     field->boundText = fieldText;
     field->boundTextSet = true;
-    setMember(engine, owner, atom.get(), makeString(engine, fieldText));
+    setMember(engine, owner, atom.get(), fieldTextValue(engine, *field, fieldText));
 }
 
 // A field made again where a focused field of its variable went takes that one's
@@ -157,7 +165,7 @@ void pushFieldText(Player& player, DisplayObject& node) {
     // Noted before the write, which may run a setter that removes the field.
     field->boundText = textFromUnits(field->units, field->version);
     field->boundTextSet = true;
-    setMember(engine, owner, atom.get(), makeString(engine, field->boundText));
+    setMember(engine, owner, atom.get(), fieldTextValue(engine, *field, field->boundText));
     if (!player.scripts().running()) player.runActions();
 }
 

@@ -4,6 +4,7 @@
 // typed text; and bad input that must not crash the run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,26 @@ TEST(FieldTyping, KeysEditTheFocusedFieldAndItsVariable) {
     EXPECT_EQ(pixel(dir, 7, 5, 15), kRed);
     EXPECT_EQ(pixel(dir, 7, 15, 15), kRed);
     EXPECT_EQ(pixel(dir, 7, 35, 15), kWhite);
+}
+
+// A version-5 movie on a Shift-JIS system: a typed ideograph arrives as its lead and
+// trail bytes and the bound variable holds them as one double-byte character.
+TEST(FieldTyping, AVersion5MovieTypesDoubleByteCharactersInItsCodePage) {
+    TempDir dir;
+    MovieBuilder movie(5);
+    test::EditTextDef field;
+    field.id = kFieldId;
+    field.variable = "v";
+    movie.tag(test::kTagEditTextCode, test::editTextBody(field));
+    test::place2(movie, {.depth = 1, .id = kFieldId});
+    movie.showFrame();
+    test::doAction(movie, test::show(escaped(var("v"))) + test::show(var("v") + "mbStringLength\n"));
+    movie.showFrame();
+    setenv("VEXA_CODEPAGE", "SHIFT_JIS", 1);
+    CommandResult run = runWithEvents(dir, movie, "2 keydown Tab\n2 keyup Tab\n3 type A\u3042\n", {"--frames", "4"});
+    unsetenv("VEXA_CODEPAGE");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "\n0\nA%82%A0\n2\n");
 }
 
 TEST(FieldTyping, BadInputNeverCrashes) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "keyboard/keyboard_fixture.h"
+#include "support/edit_text_writer.h"
+#include "support/timeline_tags.h"
 
 namespace vexa::test {
 namespace {
@@ -201,6 +203,33 @@ TEST(FieldKeys, MaximumCharactersOfZeroAndOfTheLargestCount) {
         player.frameStep();
         EXPECT_EQ(player.traced(), limit == 2 ? "2 2 2 ab" : "3 3 3 abc") << limit;
     }
+}
+
+// A version-5 movie keeps its strings in code-page bytes: a typed euro sign (0x80 in the
+// default windows-1252) reaches the bound variable as that one byte, stays one character
+// through the next updates, and more typing adds to it.
+TEST(FieldKeys, AVersion5FieldWritesCodePageTextToItsVariable) {
+    MovieBuilder movie(5);
+    EditTextDef field;
+    field.id = 1;
+    field.variable = "v";
+    movie.tag(kTagEditTextCode, editTextBody(field));
+    place2(movie, {.depth = 1, .id = 1});
+    movie.showFrame();
+    // Frame 2 traces the variable's length and whether it is the one byte; the timeline
+    // loops, so every second tick shows it.
+    doAction(movie, show("push \"v\" getVariable stringLength\n") + show("push \"v\" getVariable push \"\x80\" equals2\n"));
+    movie.showFrame();
+    TracingPlayer player;
+    loadMovie(player.rootMovie(), movie);
+    pressKey(player, kTab);
+    characterInput(player, 0x20AC);
+    for (int i = 0; i < 4; ++i) player.frameStep();
+    EXPECT_EQ(player.traced(), "1\ntrue\n1\ntrue");
+    type(player, "a");
+    player.frameStep();
+    player.frameStep();
+    EXPECT_EQ(player.traced(), "2\nfalse");
 }
 
 }  // namespace
