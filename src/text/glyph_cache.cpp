@@ -183,6 +183,7 @@ const CoverageMask* glyphCoverage(GlyphCache& cache, TextRenderer& renderer, con
         cache.index.erase(at->key);
         cache.entries.erase(at);
         forgetRecent(cache);
+        ++cache.generation;
         at = cache.entries.end();
     }
     GlyphCacheEntry* entry = nullptr;
@@ -214,6 +215,7 @@ void trimGlyphCache(GlyphCache& cache) {
         cache.bytes -= chargeOf(last);
         cache.index.erase(last.key);
         cache.entries.pop_back();
+        ++cache.generation;
     }
 }
 
@@ -222,6 +224,7 @@ void clearGlyphCache(GlyphCache& cache) {
     cache.entries.clear();
     forgetRecent(cache);
     cache.bytes = 0;
+    ++cache.generation;
 }
 
 }  // namespace vexa

@@ -52,6 +52,8 @@ struct GlyphCache {
     // The entry last found for each of 4096 hash slots (entries.end(): none), looked at
     // before the index; forgotten whenever an entry goes.
     std::vector<std::list<GlyphCacheEntry>::iterator> recent;
+    // Counts the times entries went: masks handed out stay valid while it is unchanged.
+    uint64_t generation = 0;
     // What masks are drawn with.
     RenderPools pools;
     Rasterizer rasterizer;

@@ -43,19 +43,27 @@ void walkStaticText(const CharacterDef& text, TextRecordReader& records, Visit v
     DeviceTextRenderer device;
     TextRenderer* renderer = nullptr;
     bool first = true;
+    // The font and height selected last: records that name them again keep the renderer.
+    const CharacterDef* selectedFont = nullptr;
+    int32_t selectedHeight = 0;
     while (records.nextRecord()) {
         const TextRecordState& state = records.state;
         if (state.fontChanged || first) {
-            first = false;
-            renderer = nullptr;
             const CharacterDef* font = state.hasFont && text.owner ? findCharacter(*text.owner, state.fontId) : nullptr;
-            FontView view;
-            if (font && readFont(*font, view)) {
-                // A font that has codes but no outlines names a system family.
-                TextRenderer* chosen = view.codeCount > 0 && fontWithoutOutlines(view)
-                                           ? static_cast<TextRenderer*>(&device)
-                                           : static_cast<TextRenderer*>(&embedded);
-                if (chosen->selectFont(view, state.height)) renderer = chosen;
+            const bool same = !first && font && font == selectedFont && state.height == selectedHeight;
+            first = false;
+            if (!same) {
+                renderer = nullptr;
+                selectedFont = font;
+                selectedHeight = state.height;
+                FontView view;
+                if (font && readFont(*font, view)) {
+                    // A font that has codes but no outlines names a system family.
+                    TextRenderer* chosen = view.codeCount > 0 && fontWithoutOutlines(view)
+                                               ? static_cast<TextRenderer*>(&device)
+                                               : static_cast<TextRenderer*>(&embedded);
+                    if (chosen->selectFont(view, state.height)) renderer = chosen;
+                }
             }
         }
         int32_t x = state.x;
@@ -99,54 +107,77 @@ void buildStaticTextEdges(RenderPools& pools, const CharacterDef& text, const Sh
     buildGlyphs(pools, text, params, out, [](TextRenderer&, const PlacedGlyph&) { return true; });
 }
 
-void buildUncachedTextEdges(RenderPools& pools, const CharacterDef& text, const ShapeBuildParams& params,
-                            GlyphCache& glyphs, ShapeEdges& out) {
-    int32_t x = 0, y = 0;
-    buildGlyphs(pools, text, params, out, [&](TextRenderer& renderer, const PlacedGlyph& placed) {
-        return !glyphCoverage(glyphs, renderer, placed, params.samplingFactor, x, y);
-    });
-    trimGlyphCache(glyphs);
-}
+namespace {
 
-void drawCachedText(const CharacterDef& text, const ShapeBuildParams& params, GlyphCache& glyphs,
-                    const RenderTarget& target, const Rect& pixelClip, CoverageCanvas& canvas) {
+// One walk of the records: the mask of every glyph, or false at the first glyph
+// without one when every glyph must have one.
+bool placeGlyphs(const CharacterDef& text, const ShapeBuildParams& params, GlyphCache& glyphs, PlacedText& placed,
+                 bool everyGlyph) {
+    placed.glyphs.clear();
+    placed.box = Rect{};
     TextRecordReader records;
-    if (!records.open(text)) return;
+    if (!records.open(text)) return true;
     Matrix textToDevice;
     matrixConcat(records.textMatrix, params.matrix, textToDevice);
-    struct Placement {
-        const CoverageMask* mask;
-        int32_t x, y;
-        ChannelColor color;
-        bool transparent;
-    };
-    std::vector<Placement> placements;
-    Rect box;
     Paint paint;
     PackedRGBA paintColor = 0;
     bool colored = false;
+    bool complete = true;
     walkStaticText(text, records, [&](TextRenderer& renderer, PackedRGBA color, int32_t index, int32_t x, int32_t y) {
-        PlacedGlyph placed;
-        if (!renderer.placeGlyph(index, x, y, textToDevice, placed)) return;
+        PlacedGlyph glyph;
+        if (!complete || !renderer.placeGlyph(index, x, y, textToDevice, glyph)) return;
         int32_t px = 0, py = 0;
-        const CoverageMask* mask = glyphCoverage(glyphs, renderer, placed, params.samplingFactor, px, py);
-        if (!mask || mask->width == 0) return;
+        const CoverageMask* mask = glyphCoverage(glyphs, renderer, glyph, params.samplingFactor, px, py);
+        if (!mask) {
+            complete = !everyGlyph;
+            return;
+        }
+        if (mask->width == 0) return;
         if (!colored || color != paintColor) {
             setSolidColor(paint, color, params.colorTransform);
             paintColor = color;
             colored = true;
         }
-        placements.push_back({mask, px, py, paint.color, paint.transparent});
-        box = rectUnion(box, Rect{px, px + mask->width, py, py + mask->height});
+        placed.glyphs.push_back({mask, px, py, paint.color, paint.transparent});
+        placed.box = rectUnion(placed.box, Rect{px, px + mask->width, py, py + mask->height});
     });
+    return complete;
+}
+
+// Places the glyphs again while masks went as they were found (a font's bytes that
+// changed under a cached outline): masks found before then are gone.
+bool placeAll(const CharacterDef& text, const ShapeBuildParams& params, GlyphCache& glyphs, PlacedText& placed,
+              bool everyGlyph) {
+    for (int32_t attempt = 0; attempt < 3; ++attempt) {
+        placed.generation = glyphs.generation;
+        if (!placeGlyphs(text, params, glyphs, placed, everyGlyph)) return false;
+        if (placed.generation == glyphs.generation) return true;
+    }
+    placed.glyphs.clear();
+    return true;
+}
+
+}  // namespace
+
+bool placeCachedText(const CharacterDef& text, const ShapeBuildParams& params, GlyphCache& glyphs,
+                     PlacedText& placed) {
+    if (placeAll(text, params, glyphs, placed, true)) return true;
+    placed.glyphs.clear();
+    trimGlyphCache(glyphs);
+    return false;
+}
+
+void drawPlacedText(const CharacterDef& text, const ShapeBuildParams& params, GlyphCache& glyphs,
+                    PlacedText& placed, const RenderTarget& target, const Rect& pixelClip, CoverageCanvas& canvas) {
+    if (placed.generation != glyphs.generation) placeAll(text, params, glyphs, placed, false);
     // Gathered over the part of the clip the masks reach, a band of rows at a time so
     // that what is gathered stays in the processor's cache, each band composed at once.
-    const Rect reach = rectIntersect(box, pixelClip);
-    if (!placements.empty() && !reach.isEmpty() && reach.ymin < reach.ymax) {
+    const Rect reach = rectIntersect(placed.box, pixelClip);
+    if (!placed.glyphs.empty() && !reach.isEmpty() && reach.ymin < reach.ymax) {
         const int32_t bandCount = (reach.ymax - reach.ymin + kCoverageBandRows - 1) / kCoverageBandRows;
         std::vector<std::vector<uint32_t>> bands(static_cast<size_t>(bandCount));
-        for (size_t i = 0; i < placements.size(); ++i) {
-            const Placement& p = placements[i];
+        for (size_t i = 0; i < placed.glyphs.size(); ++i) {
+            const GlyphPlacement& p = placed.glyphs[i];
             const int32_t first = std::max(p.y, reach.ymin) - reach.ymin;
             const int32_t last = std::min(p.y + p.mask->height, reach.ymax) - 1 - reach.ymin;
             for (int32_t b = first / kCoverageBandRows; first <= last && b <= last / kCoverageBandRows; ++b) {
@@ -160,7 +191,7 @@ void drawCachedText(const CharacterDef& text, const ShapeBuildParams& params, Gl
                 continue;
             }
             for (uint32_t i : bands[static_cast<size_t>(b)]) {
-                const Placement& p = placements[i];
+                const GlyphPlacement& p = placed.glyphs[i];
                 addCoverage(canvas, *p.mask, p.x, p.y, p.color, p.transparent);
             }
             finishCoverage(canvas);
