@@ -188,13 +188,17 @@ const CoverageMask* glyphCoverage(GlyphCache& cache, TextRenderer& renderer, con
     }
     GlyphCacheEntry* entry = nullptr;
     if (at != cache.entries.end()) {
-        cache.entries.splice(cache.entries.begin(), cache.entries, at);
-        entry = &cache.entries.front();
-        recent = cache.entries.begin();
+        if (at->pass != cache.pass) {
+            at->pass = cache.pass;
+            cache.entries.splice(cache.entries.begin(), cache.entries, at);
+        }
+        entry = &*at;
+        recent = at;
     } else {
         cache.entries.emplace_front();
         entry = &cache.entries.front();
         entry->key = key;
+        entry->pass = cache.pass;
         if (!placed.face) entry->outline.assign(placed.outline.data, placed.outline.data + placed.outline.size);
         drawMask(cache, renderer, placed, *entry);
         cache.index[key] = cache.entries.begin();
@@ -209,6 +213,7 @@ const CoverageMask* glyphCoverage(GlyphCache& cache, TextRenderer& renderer, con
 }
 
 void trimGlyphCache(GlyphCache& cache) {
+    ++cache.pass;
     if (cache.bytes > cache.byteLimit) forgetRecent(cache);
     while (cache.bytes > cache.byteLimit && !cache.entries.empty()) {
         GlyphCacheEntry& last = cache.entries.back();

@@ -42,6 +42,7 @@ struct GlyphCacheEntry {
     std::vector<uint8_t> outline;  // embedded glyphs: a copy of the bytes the key points at
     bool tooBig = false;
     CoverageMask mask;
+    uint32_t pass = 0;  // the cache's pass it was last moved to the front in
 };
 
 struct GlyphCache {
@@ -54,6 +55,9 @@ struct GlyphCache {
     std::vector<std::list<GlyphCacheEntry>::iterator> recent;
     // Counts the times entries went: masks handed out stay valid while it is unchanged.
     uint64_t generation = 0;
+    // Counts the trims: an entry moves to the front on its first use between two trims,
+    // so the least recently used go first at the granularity of a drawing.
+    uint32_t pass = 1;
     // What masks are drawn with.
     RenderPools pools;
     Rasterizer rasterizer;

@@ -123,6 +123,7 @@ bool placeGlyphs(const CharacterDef& text, const ShapeBuildParams& params, Glyph
     PackedRGBA paintColor = 0;
     bool colored = false;
     bool complete = true;
+    Rect box{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
     walkStaticText(text, records, [&](TextRenderer& renderer, PackedRGBA color, int32_t index, int32_t x, int32_t y) {
         PlacedGlyph glyph;
         if (!complete || !renderer.placeGlyph(index, x, y, textToDevice, glyph)) return;
@@ -139,8 +140,12 @@ bool placeGlyphs(const CharacterDef& text, const ShapeBuildParams& params, Glyph
             colored = true;
         }
         placed.glyphs.push_back({mask, px, py, paint.color, paint.transparent});
-        placed.box = rectUnion(placed.box, Rect{px, px + mask->width, py, py + mask->height});
+        box.xmin = std::min(box.xmin, px);
+        box.xmax = std::max(box.xmax, px + mask->width);
+        box.ymin = std::min(box.ymin, py);
+        box.ymax = std::max(box.ymax, py + mask->height);
     });
+    if (!placed.glyphs.empty()) placed.box = box;
     return complete;
 }
 
@@ -175,26 +180,43 @@ void drawPlacedText(const CharacterDef& text, const ShapeBuildParams& params, Gl
     const Rect reach = rectIntersect(placed.box, pixelClip);
     if (!placed.glyphs.empty() && !reach.isEmpty() && reach.ymin < reach.ymax) {
         const int32_t bandCount = (reach.ymax - reach.ymin + kCoverageBandRows - 1) / kCoverageBandRows;
-        std::vector<std::vector<uint32_t>> bands(static_cast<size_t>(bandCount));
-        for (size_t i = 0; i < placed.glyphs.size(); ++i) {
-            const GlyphPlacement& p = placed.glyphs[i];
+        // The glyphs of each band in drawing order: counted, then placed (a glyph can
+        // reach into two bands or more).
+        std::vector<uint32_t>& starts = placed.bandStarts;
+        std::vector<uint32_t>& order = placed.bandOrder;
+        starts.assign(static_cast<size_t>(bandCount) + 1, 0);
+        auto bandsOf = [&](const GlyphPlacement& p, int32_t& firstBand, int32_t& lastBand) {
             const int32_t first = std::max(p.y, reach.ymin) - reach.ymin;
             const int32_t last = std::min(p.y + p.mask->height, reach.ymax) - 1 - reach.ymin;
-            for (int32_t b = first / kCoverageBandRows; first <= last && b <= last / kCoverageBandRows; ++b) {
-                bands[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
-            }
+            firstBand = first / kCoverageBandRows;
+            lastBand = first <= last ? last / kCoverageBandRows : firstBand - 1;
+        };
+        for (const GlyphPlacement& p : placed.glyphs) {
+            int32_t firstBand = 0, lastBand = 0;
+            bandsOf(p, firstBand, lastBand);
+            for (int32_t b = firstBand; b <= lastBand; ++b) ++starts[static_cast<size_t>(b) + 1];
         }
+        for (int32_t b = 0; b < bandCount; ++b) starts[static_cast<size_t>(b) + 1] += starts[static_cast<size_t>(b)];
+        order.resize(starts[static_cast<size_t>(bandCount)]);
+        for (size_t i = 0; i < placed.glyphs.size(); ++i) {
+            int32_t firstBand = 0, lastBand = 0;
+            bandsOf(placed.glyphs[i], firstBand, lastBand);
+            for (int32_t b = firstBand; b <= lastBand; ++b) order[starts[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
+        }
+        // Each band's start moved to the next band's: band b runs from starts[b - 1].
+        uint32_t from = 0;
         for (int32_t b = 0; b < bandCount; ++b) {
+            const uint32_t end = starts[static_cast<size_t>(b)];
             const int32_t top = reach.ymin + b * kCoverageBandRows;
             const Rect band{reach.xmin, reach.xmax, top, std::min(top + kCoverageBandRows, reach.ymax)};
-            if (bands[static_cast<size_t>(b)].empty() || !beginCoverage(canvas, target, band, params.samplingFactor)) {
-                continue;
+            if (from < end && beginCoverage(canvas, target, band, params.samplingFactor)) {
+                for (uint32_t k = from; k < end; ++k) {
+                    const GlyphPlacement& p = placed.glyphs[order[k]];
+                    addCoverage(canvas, *p.mask, p.x, p.y, p.color, p.transparent);
+                }
+                finishCoverage(canvas);
             }
-            for (uint32_t i : bands[static_cast<size_t>(b)]) {
-                const GlyphPlacement& p = placed.glyphs[i];
-                addCoverage(canvas, *p.mask, p.x, p.y, p.color, p.transparent);
-            }
-            finishCoverage(canvas);
+            from = end;
         }
     }
     trimGlyphCache(glyphs);

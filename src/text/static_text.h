@@ -39,6 +39,9 @@ struct PlacedText {
     std::vector<GlyphPlacement> glyphs;
     Rect box;  // the pixels the masks reach
     uint64_t generation = 0;
+    // Where the drawing sorts the glyphs by bands of rows, kept from drawing to drawing.
+    std::vector<uint32_t> bandOrder;
+    std::vector<uint32_t> bandStarts;
 };
 
 // Finds (or draws) the mask of every glyph of the text drawn at params (the instance
