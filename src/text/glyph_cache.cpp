@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "movie/character_dictionary.h"
+#include "movie/movie_stream.h"
 #include "render/shape_parser.h"
 
 namespace vexa {
@@ -41,6 +43,11 @@ bool sameOutline(const GlyphCacheEntry& entry, const PlacedGlyph& placed) {
     if (placed.face) return true;
     return entry.outline.size() == static_cast<size_t>(placed.outline.size) &&
            std::memcmp(entry.outline.data(), placed.outline.data, entry.outline.size()) == 0;
+}
+
+size_t preparedCharge(const PreparedTextEntry& entry) {
+    return kEntryCharge + entry.bytes.size() + entry.text.records.size() * sizeof(PreparedRecord) +
+           entry.text.glyphs.size() * sizeof(PreparedGlyph);
 }
 
 size_t chargeOf(const GlyphCacheEntry& entry) { return kEntryCharge + entry.outline.size() + entry.mask.counts.size(); }
@@ -138,7 +145,7 @@ void drawMask(GlyphCache& cache, TextRenderer& renderer, const PlacedGlyph& plac
     }
     const int32_t width = right - left + 1;
     const int32_t height = bottom - top + 1;
-    mask.counts.resize(static_cast<size_t>(width) * height);
+    mask.counts.assign(static_cast<size_t>(width) * height + kCoverageMaskPadding, 0);
     for (int32_t j = 0; j < height; ++j) {
         for (int32_t i = 0; i < width; ++i) {
             const uint32_t pixel = cache.pixels[static_cast<size_t>(j + top) * mask.width + (i + left)];
@@ -212,6 +219,36 @@ const CoverageMask* glyphCoverage(GlyphCache& cache, TextRenderer& renderer, con
     return &entry->mask;
 }
 
+const PreparedText* preparedTextOf(GlyphCache& cache, const CharacterDef& text) {
+    const uint8_t* bytes = text.bytes();
+    if (!bytes) return nullptr;
+    const size_t length = text.data.length > 0 ? static_cast<size_t>(text.data.length) : 0;
+    const int32_t version = text.owner ? text.owner->version : 0;
+    auto found = cache.preparedTexts.find(bytes);
+    if (found != cache.preparedTexts.end()) {
+        const PreparedTextEntry& entry = found->second;
+        if (entry.bytes.size() == length && entry.tagCode == text.tagCode && entry.version == version &&
+            std::memcmp(entry.bytes.data(), bytes, length) == 0) {
+            return entry.opened ? &entry.text : nullptr;
+        }
+        cache.preparedBytes -= preparedCharge(entry);
+        cache.preparedTexts.erase(found);
+    }
+    PreparedTextEntry entry;
+    entry.bytes.assign(bytes, bytes + length);
+    entry.tagCode = text.tagCode;
+    entry.version = version;
+    entry.opened = prepareText(text, entry.text);
+    const size_t charge = preparedCharge(entry);
+    if (cache.preparedBytes + charge > kPreparedTextBytes) {
+        cache.preparedTexts.clear();
+        cache.preparedBytes = 0;
+    }
+    cache.preparedBytes += charge;
+    PreparedTextEntry& kept = cache.preparedTexts[bytes] = std::move(entry);
+    return kept.opened ? &kept.text : nullptr;
+}
+
 void trimGlyphCache(GlyphCache& cache) {
     ++cache.pass;
     if (cache.bytes > cache.byteLimit) forgetRecent(cache);
@@ -225,6 +262,8 @@ void trimGlyphCache(GlyphCache& cache) {
 }
 
 void clearGlyphCache(GlyphCache& cache) {
+    cache.preparedTexts.clear();
+    cache.preparedBytes = 0;
     cache.index.clear();
     cache.entries.clear();
     forgetRecent(cache);

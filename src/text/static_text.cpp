@@ -38,7 +38,7 @@ struct TextPaints {
 // The glyphs of a static text in order: visit(renderer, color, glyphIndex, x, y) for
 // each glyph of a record whose font can be drawn, (x, y) its pen in text space.
 template <typename Visit>
-void walkStaticText(const CharacterDef& text, TextRecordReader& records, Visit visit) {
+void walkStaticText(const CharacterDef& text, const PreparedText& prepared, Visit visit) {
     EmbeddedTextRenderer embedded;
     DeviceTextRenderer device;
     TextRenderer* renderer = nullptr;
@@ -46,34 +46,30 @@ void walkStaticText(const CharacterDef& text, TextRecordReader& records, Visit v
     // The font and height selected last: records that name them again keep the renderer.
     const CharacterDef* selectedFont = nullptr;
     int32_t selectedHeight = 0;
-    while (records.nextRecord()) {
-        const TextRecordState& state = records.state;
-        if (state.fontChanged || first) {
-            const CharacterDef* font = state.hasFont && text.owner ? findCharacter(*text.owner, state.fontId) : nullptr;
-            const bool same = !first && font && font == selectedFont && state.height == selectedHeight;
+    for (const PreparedRecord& record : prepared.records) {
+        if (record.fontChanged || first) {
+            const CharacterDef* font = record.hasFont && text.owner ? findCharacter(*text.owner, record.fontId) : nullptr;
+            const bool same = !first && font && font == selectedFont && record.height == selectedHeight;
             first = false;
             if (!same) {
                 renderer = nullptr;
                 selectedFont = font;
-                selectedHeight = state.height;
+                selectedHeight = record.height;
                 FontView view;
                 if (font && readFont(*font, view)) {
                     // A font that has codes but no outlines names a system family.
                     TextRenderer* chosen = view.codeCount > 0 && fontWithoutOutlines(view)
                                                ? static_cast<TextRenderer*>(&device)
                                                : static_cast<TextRenderer*>(&embedded);
-                    if (chosen->selectFont(view, state.height)) renderer = chosen;
+                    if (chosen->selectFont(view, record.height)) renderer = chosen;
                 }
             }
         }
-        int32_t x = state.x;
-        GlyphEntry glyph;
-        while (records.nextGlyph(glyph)) {
-            if (renderer) visit(*renderer, state.color, static_cast<int32_t>(glyph.index), x, state.y);
-            x = wrapAdd(x, glyph.advance);
+        if (!renderer) continue;
+        const PreparedGlyph* glyph = prepared.glyphs.data() + record.firstGlyph;
+        for (uint32_t i = 0; i < record.glyphCount; ++i) {
+            visit(*renderer, record.color, static_cast<int32_t>(glyph[i].index), glyph[i].x, record.y);
         }
-        // The next record starts where this one's pen stopped unless it moves it.
-        records.state.x = x;
     }
 }
 
@@ -81,16 +77,16 @@ void walkStaticText(const CharacterDef& text, TextRecordReader& records, Visit v
 template <typename Keep>
 void buildGlyphs(RenderPools& pools, const CharacterDef& text, const ShapeBuildParams& params, ShapeEdges& out,
                  Keep keep) {
-    TextRecordReader records;
-    if (!records.open(text)) return;
+    PreparedText prepared;
+    if (!prepareText(text, prepared)) return;
     Matrix textToDevice;
-    matrixConcat(records.textMatrix, params.matrix, textToDevice);
+    matrixConcat(prepared.textMatrix, params.matrix, textToDevice);
     GlyphTarget target;
     target.pools = &pools;
     target.out = &out;
     target.params = params;
     TextPaints paints{&pools, &out, &params.colorTransform, {}};
-    walkStaticText(text, records, [&](TextRenderer& renderer, PackedRGBA color, int32_t index, int32_t x, int32_t y) {
+    walkStaticText(text, prepared, [&](TextRenderer& renderer, PackedRGBA color, int32_t index, int32_t x, int32_t y) {
         PlacedGlyph placed;
         if (!renderer.placeGlyph(index, x, y, textToDevice, placed) || !keep(renderer, placed)) return;
         Paint* paint = params.maskPaint ? nullptr : paints.paintFor(color);
@@ -115,16 +111,16 @@ bool placeGlyphs(const CharacterDef& text, const ShapeBuildParams& params, Glyph
                  bool everyGlyph) {
     placed.glyphs.clear();
     placed.box = Rect{};
-    TextRecordReader records;
-    if (!records.open(text)) return true;
+    const PreparedText* prepared = preparedTextOf(glyphs, text);
+    if (!prepared) return true;
     Matrix textToDevice;
-    matrixConcat(records.textMatrix, params.matrix, textToDevice);
+    matrixConcat(prepared->textMatrix, params.matrix, textToDevice);
     Paint paint;
     PackedRGBA paintColor = 0;
     bool colored = false;
     bool complete = true;
     Rect box{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
-    walkStaticText(text, records, [&](TextRenderer& renderer, PackedRGBA color, int32_t index, int32_t x, int32_t y) {
+    walkStaticText(text, *prepared, [&](TextRenderer& renderer, PackedRGBA color, int32_t index, int32_t x, int32_t y) {
         PlacedGlyph glyph;
         if (!complete || !renderer.placeGlyph(index, x, y, textToDevice, glyph)) return;
         int32_t px = 0, py = 0;

@@ -1,7 +1,7 @@
 // Static text composed from the glyph cache against the same text filled from its
 // outlines: the same pixels, for embedded and device fonts, at every quality, at
 // sub-pixel pen positions, under scaling, color transforms and transparent colors; and
-// the cache stays within its byte limit.
+// the cache stays within its byte limit, text drawn again after it let masks go included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,8 +190,14 @@ TEST(CachedText, TheCacheKeepsToItsByteLimit) {
     Stage cached(movie);
     cached.view->glyphs.byteLimit = 2000;  // a handful of masks
     cached.tick();
-    for (int i = 0; i < 2; ++i) {
-        cached.redrawAll();
+    for (int i = 0; i < 3; ++i) {
+        if (i < 2) {
+            cached.redrawAll();
+        } else {
+            // The instance keeps its placed masks, which the trims let go: placed again.
+            composition::invalidate(*cached.view, cached.view->screenRect);
+            cached.draw();
+        }
         EXPECT_LE(cached.view->glyphs.bytes, 2000u);
         EXPECT_FALSE(cached.view->glyphs.entries.empty());
         EXPECT_EQ(cached.pixels(), filled.pixels());
