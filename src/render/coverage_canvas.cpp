@@ -74,12 +74,14 @@ void addOpaqueCoverageVector(const uint8_t* from, size_t rowStep, uint64_t* sums
             const __m128i add16 = _mm_unpacklo_epi8(add, zero);
             const __m128i low = _mm_unpacklo_epi16(add16, add16);
             const __m128i high = _mm_unpackhi_epi16(add16, add16);
-            const __m128i each[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
-                                     _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
-            for (int q = 0; q < 4; ++q) {
-                __m128i* at = reinterpret_cast<__m128i*>(sums + k + 2 * q);
-                _mm_storeu_si128(at, _mm_add_epi16(_mm_loadu_si128(at), _mm_mullo_epi16(each[q], color)));
-            }
+            // Two entries (four lanes each) per register, written out so they stay in registers.
+            __m128i* at = reinterpret_cast<__m128i*>(sums + k);
+            const __m128i s0 = _mm_loadu_si128(at), s1 = _mm_loadu_si128(at + 1);
+            const __m128i s2 = _mm_loadu_si128(at + 2), s3 = _mm_loadu_si128(at + 3);
+            _mm_storeu_si128(at, _mm_add_epi16(s0, _mm_mullo_epi16(_mm_unpacklo_epi32(low, low), color)));
+            _mm_storeu_si128(at + 1, _mm_add_epi16(s1, _mm_mullo_epi16(_mm_unpackhi_epi32(low, low), color)));
+            _mm_storeu_si128(at + 2, _mm_add_epi16(s2, _mm_mullo_epi16(_mm_unpacklo_epi32(high, high), color)));
+            _mm_storeu_si128(at + 3, _mm_add_epi16(s3, _mm_mullo_epi16(_mm_unpackhi_epi32(high, high), color)));
         }
     }
 }
@@ -93,21 +95,26 @@ void composeEightVector(uint64_t* sums, uint8_t* counts, uint32_t* pixels, __m12
         _mm_subs_epu8(fullBytes, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts))), zero);
     const __m128i low = _mm_unpacklo_epi16(rest, rest);
     const __m128i high = _mm_unpackhi_epi16(rest, rest);
-    const __m128i each[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
-                             _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
-    for (int h = 0; h < 2; ++h) {
-        __m128i* at = reinterpret_cast<__m128i*>(pixels + 4 * h);
-        const __m128i under = _mm_loadu_si128(at);
-        __m128i out[2];
-        for (int q = 0; q < 2; ++q) {
-            __m128i* sum = reinterpret_cast<__m128i*>(sums + 4 * h + 2 * q);
-            const __m128i lanes = q == 0 ? _mm_unpacklo_epi8(under, zero) : _mm_unpackhi_epi8(under, zero);
-            const __m128i total = _mm_add_epi16(_mm_loadu_si128(sum), _mm_mullo_epi16(each[2 * h + q], lanes));
-            out[q] = _mm_and_si128(_mm_srl_epi16(total, shift), lowBytes);
-            _mm_storeu_si128(sum, zero);
-        }
-        _mm_storeu_si128(at, _mm_packus_epi16(out[0], out[1]));
-    }
+    // Two entries (four lanes each) per register, written out so they stay in registers.
+    __m128i* sum = reinterpret_cast<__m128i*>(sums);
+    __m128i* at = reinterpret_cast<__m128i*>(pixels);
+    const __m128i under0 = _mm_loadu_si128(at), under1 = _mm_loadu_si128(at + 1);
+    const __m128i t0 = _mm_add_epi16(_mm_loadu_si128(sum),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi32(low, low), _mm_unpacklo_epi8(under0, zero)));
+    const __m128i t1 = _mm_add_epi16(_mm_loadu_si128(sum + 1),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi32(low, low), _mm_unpackhi_epi8(under0, zero)));
+    const __m128i t2 = _mm_add_epi16(_mm_loadu_si128(sum + 2),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi32(high, high), _mm_unpacklo_epi8(under1, zero)));
+    const __m128i t3 = _mm_add_epi16(_mm_loadu_si128(sum + 3),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi32(high, high), _mm_unpackhi_epi8(under1, zero)));
+    _mm_storeu_si128(at, _mm_packus_epi16(_mm_and_si128(_mm_srl_epi16(t0, shift), lowBytes),
+                                          _mm_and_si128(_mm_srl_epi16(t1, shift), lowBytes)));
+    _mm_storeu_si128(at + 1, _mm_packus_epi16(_mm_and_si128(_mm_srl_epi16(t2, shift), lowBytes),
+                                              _mm_and_si128(_mm_srl_epi16(t3, shift), lowBytes)));
+    _mm_storeu_si128(sum, zero);
+    _mm_storeu_si128(sum + 1, zero);
+    _mm_storeu_si128(sum + 2, zero);
+    _mm_storeu_si128(sum + 3, zero);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(counts), zero);
 }
 

@@ -161,14 +161,14 @@ void drawMask(GlyphCache& cache, TextRenderer& renderer, const PlacedGlyph& plac
 }  // namespace
 
 size_t GlyphKeyHash::operator()(const GlyphKey& key) const {
-    uint64_t h = reinterpret_cast<uintptr_t>(key.source);
-    auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x9E3779B97F4A7C15ull; h ^= h >> 29; };
-    mix(key.character);
-    mix(static_cast<uint32_t>(key.size));
-    mix(static_cast<uint32_t>(key.a) | (uint64_t{static_cast<uint32_t>(key.d)} << 32));
-    mix(static_cast<uint32_t>(key.b) | (uint64_t{static_cast<uint32_t>(key.c)} << 32));
-    mix(key.phaseX | (key.phaseY << 8) | (key.samplingFactor << 16));
-    return static_cast<size_t>(h);
+    // Two multiplications: the fields folded into one word, then mixed once.
+    const uint64_t source = reinterpret_cast<uintptr_t>(key.source);
+    uint64_t h = (source ^ (source >> 17)) + (uint64_t{key.character} << 32 | static_cast<uint32_t>(key.size));
+    h ^= (uint64_t{static_cast<uint32_t>(key.a)} << 32 | static_cast<uint32_t>(key.d)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= uint64_t{static_cast<uint32_t>(key.b)} << 32 | static_cast<uint32_t>(key.c);
+    h += static_cast<uint64_t>(key.phaseX | (key.phaseY << 8) | (key.samplingFactor << 16)) << 40;
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 29) ^ (h >> 47));
 }
 
 const CoverageMask* glyphCoverage(GlyphCache& cache, TextRenderer& renderer, const PlacedGlyph& placed,

@@ -135,7 +135,7 @@ bool placeGlyphs(const CharacterDef& text, const ShapeBuildParams& params, Glyph
             paintColor = color;
             colored = true;
         }
-        placed.glyphs.push_back({mask, px, py, paint.color, paint.transparent});
+        placed.glyphs.push_back({mask, px, py, py + mask->height, paint.color, paint.transparent});
         box.xmin = std::min(box.xmin, px);
         box.xmax = std::max(box.xmax, px + mask->width);
         box.ymin = std::min(box.ymin, py);
@@ -183,7 +183,7 @@ void drawPlacedText(const CharacterDef& text, const ShapeBuildParams& params, Gl
         starts.assign(static_cast<size_t>(bandCount) + 1, 0);
         auto bandsOf = [&](const GlyphPlacement& p, int32_t& firstBand, int32_t& lastBand) {
             const int32_t first = std::max(p.y, reach.ymin) - reach.ymin;
-            const int32_t last = std::min(p.y + p.mask->height, reach.ymax) - 1 - reach.ymin;
+            const int32_t last = std::min(p.bottom, reach.ymax) - 1 - reach.ymin;
             firstBand = first / kCoverageBandRows;
             lastBand = first <= last ? last / kCoverageBandRows : firstBand - 1;
         };

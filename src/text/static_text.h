@@ -31,6 +31,7 @@ struct GlyphPlacement {
     const CoverageMask* mask = nullptr;
     int32_t x = 0;  // the pixel the mask's top left lands on
     int32_t y = 0;
+    int32_t bottom = 0;  // y plus the mask's height
     ChannelColor color;
     bool transparent = false;
 };
