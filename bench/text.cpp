@@ -9,7 +9,7 @@
 //
 // Every Vexa iteration rebuilds every instance and composes the whole stage, as for a
 // frame whose text is new; glyph masks stay in the stage view's glyph cache, as cairo's
-// glyph cache stays.
+// glyph cache stays, and so do the text's records, read once (a character never changes).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 

@@ -51,36 +51,37 @@ inline void composeOne(uint64_t* sums, uint8_t* counts, uint32_t* pixels, int32_
 
 #if defined(__SSE2__)
 
-// Eight entries at a time with 16-bit lanes: a sum never passes 16 * 255, so the lanes
-// hold what the 64-bit words hold and the pixels come out the same.
-void addOpaqueCoverageVector(const uint8_t* from, size_t fromLeft, uint64_t* sums, uint8_t* counts, int32_t n,
-                             uint64_t lanes, uint8_t full) {
+// A mask's rows eight entries at a time with 16-bit lanes: a sum never passes 16 * 255,
+// so the lanes hold what the 64-bit words hold and the pixels come out the same. Rows
+// are n entries long, rowStep apart in the mask and canvasStep apart in the canvas.
+void addOpaqueCoverageVector(const uint8_t* from, size_t rowStep, uint64_t* sums, uint8_t* counts,
+                             size_t canvasStep, int32_t rows, int32_t n, uint64_t lanes, uint8_t full) {
     static const uint8_t kRamp[16] = {255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0};
     const __m128i zero = _mm_setzero_si128();
     const __m128i color = _mm_set1_epi64x(static_cast<long long>(lanes));
     const __m128i fullBytes = _mm_set1_epi8(static_cast<char>(full));
-    for (int32_t k = 0; k < n; k += 8) {
-        __m128i add;
-        if (fromLeft >= static_cast<size_t>(k) + 8) {
-            add = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + k));
-        } else {
-            uint64_t word = 0;
-            std::memcpy(&word, from + k, fromLeft - k < 8 ? fromLeft - k : 8);
-            add = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&word));
-        }
-        if (n - k < 8) add = _mm_and_si128(add, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kRamp + 8 - (n - k))));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(add, zero)) == 0xFFFF) continue;
-        const __m128i had = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts + k));
-        add = _mm_min_epu8(add, _mm_subs_epu8(fullBytes, had));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(counts + k), _mm_add_epi8(had, add));
-        const __m128i add16 = _mm_unpacklo_epi8(add, zero);
-        const __m128i low = _mm_unpacklo_epi16(add16, add16);
-        const __m128i high = _mm_unpackhi_epi16(add16, add16);
-        const __m128i each[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
-                                 _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
-        for (int q = 0; q < 4; ++q) {
-            __m128i* at = reinterpret_cast<__m128i*>(sums + k + 2 * q);
-            _mm_storeu_si128(at, _mm_add_epi16(_mm_loadu_si128(at), _mm_mullo_epi16(each[q], color)));
+    // The last step of a row keeps only the entries inside it.
+    const int32_t lastStep = (n - 1) & ~7;
+    const __m128i lastKept = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kRamp + 8 - (n - lastStep)));
+    for (int32_t j = 0; j < rows; ++j, from += rowStep, sums += canvasStep, counts += canvasStep) {
+        for (int32_t k = 0; k < n; k += 8) {
+            __m128i add = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + k));
+            if (k == lastStep) add = _mm_and_si128(add, lastKept);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(add, zero)) == 0xFFFF) continue;
+            const __m128i had = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts + k));
+            add = _mm_min_epu8(add, _mm_subs_epu8(fullBytes, had));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(counts + k), _mm_add_epi8(had, add));
+            const __m128i add16 = _mm_unpacklo_epi8(add, zero);
+            const __m128i low = _mm_unpacklo_epi16(add16, add16);
+            const __m128i high = _mm_unpackhi_epi16(add16, add16);
+            // Two entries (four lanes each) per register, written out so they stay in registers.
+            __m128i* at = reinterpret_cast<__m128i*>(sums + k);
+            const __m128i s0 = _mm_loadu_si128(at), s1 = _mm_loadu_si128(at + 1);
+            const __m128i s2 = _mm_loadu_si128(at + 2), s3 = _mm_loadu_si128(at + 3);
+            _mm_storeu_si128(at, _mm_add_epi16(s0, _mm_mullo_epi16(_mm_unpacklo_epi32(low, low), color)));
+            _mm_storeu_si128(at + 1, _mm_add_epi16(s1, _mm_mullo_epi16(_mm_unpackhi_epi32(low, low), color)));
+            _mm_storeu_si128(at + 2, _mm_add_epi16(s2, _mm_mullo_epi16(_mm_unpacklo_epi32(high, high), color)));
+            _mm_storeu_si128(at + 3, _mm_add_epi16(s3, _mm_mullo_epi16(_mm_unpackhi_epi32(high, high), color)));
         }
     }
 }
@@ -94,21 +95,26 @@ void composeEightVector(uint64_t* sums, uint8_t* counts, uint32_t* pixels, __m12
         _mm_subs_epu8(fullBytes, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts))), zero);
     const __m128i low = _mm_unpacklo_epi16(rest, rest);
     const __m128i high = _mm_unpackhi_epi16(rest, rest);
-    const __m128i each[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
-                             _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
-    for (int h = 0; h < 2; ++h) {
-        __m128i* at = reinterpret_cast<__m128i*>(pixels + 4 * h);
-        const __m128i under = _mm_loadu_si128(at);
-        __m128i out[2];
-        for (int q = 0; q < 2; ++q) {
-            __m128i* sum = reinterpret_cast<__m128i*>(sums + 4 * h + 2 * q);
-            const __m128i lanes = q == 0 ? _mm_unpacklo_epi8(under, zero) : _mm_unpackhi_epi8(under, zero);
-            const __m128i total = _mm_add_epi16(_mm_loadu_si128(sum), _mm_mullo_epi16(each[2 * h + q], lanes));
-            out[q] = _mm_and_si128(_mm_srl_epi16(total, shift), lowBytes);
-            _mm_storeu_si128(sum, zero);
-        }
-        _mm_storeu_si128(at, _mm_packus_epi16(out[0], out[1]));
-    }
+    // Two entries (four lanes each) per register, written out so they stay in registers.
+    __m128i* sum = reinterpret_cast<__m128i*>(sums);
+    __m128i* at = reinterpret_cast<__m128i*>(pixels);
+    const __m128i under0 = _mm_loadu_si128(at), under1 = _mm_loadu_si128(at + 1);
+    const __m128i t0 = _mm_add_epi16(_mm_loadu_si128(sum),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi32(low, low), _mm_unpacklo_epi8(under0, zero)));
+    const __m128i t1 = _mm_add_epi16(_mm_loadu_si128(sum + 1),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi32(low, low), _mm_unpackhi_epi8(under0, zero)));
+    const __m128i t2 = _mm_add_epi16(_mm_loadu_si128(sum + 2),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi32(high, high), _mm_unpacklo_epi8(under1, zero)));
+    const __m128i t3 = _mm_add_epi16(_mm_loadu_si128(sum + 3),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi32(high, high), _mm_unpackhi_epi8(under1, zero)));
+    _mm_storeu_si128(at, _mm_packus_epi16(_mm_and_si128(_mm_srl_epi16(t0, shift), lowBytes),
+                                          _mm_and_si128(_mm_srl_epi16(t1, shift), lowBytes)));
+    _mm_storeu_si128(at + 1, _mm_packus_epi16(_mm_and_si128(_mm_srl_epi16(t2, shift), lowBytes),
+                                              _mm_and_si128(_mm_srl_epi16(t3, shift), lowBytes)));
+    _mm_storeu_si128(sum, zero);
+    _mm_storeu_si128(sum + 1, zero);
+    _mm_storeu_si128(sum + 2, zero);
+    _mm_storeu_si128(sum + 3, zero);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(counts), zero);
 }
 
@@ -156,24 +162,26 @@ void addCoverage(CoverageCanvas& canvas, const CoverageMask& mask, int32_t x, in
     const int32_t width = clip.xmax - clip.xmin;
     const uint64_t lanes = colorToLanes(color);
     const uint8_t full = static_cast<uint8_t>(canvas.fullCount);
-    for (int32_t j = j0; j < j1; ++j) {
-        const int32_t row = y + j - clip.ymin;
-        const size_t offset = static_cast<size_t>(j) * mask.width + i0;
-        const uint8_t* from = mask.counts.data() + offset;
-        // Pixel x + i of the row is entry i - i0 from here.
-        const size_t start = static_cast<size_t>(row) * width + (x + i0 - clip.xmin);
-        uint64_t* sums = canvas.sums.data() + start;
-        uint8_t* counts = canvas.counts.data() + start;
+    // Pixel (x + i, y + j) is entry i - i0 of the canvas row y + j from here.
+    const size_t first = static_cast<size_t>(y + j0 - clip.ymin) * width + (x + i0 - clip.xmin);
+    const uint8_t* from = mask.counts.data() + static_cast<size_t>(j0) * mask.width + i0;
 #if defined(__SSE2__)
-        if (!transparent) {
-            addOpaqueCoverageVector(from, mask.counts.size() - offset, sums, counts, i1 - i0, lanes, full);
-        } else
+    // Eight counts past any entry lie inside the mask's padding.
+    if (!transparent && mask.counts.size() >= static_cast<size_t>(mask.width) * mask.height + kCoverageMaskPadding) {
+        addOpaqueCoverageVector(from, static_cast<size_t>(mask.width), canvas.sums.data() + first,
+                                canvas.counts.data() + first, static_cast<size_t>(width), j1 - j0, i1 - i0, lanes, full);
+    } else
 #endif
-        {
+    {
+        for (int32_t j = j0; j < j1; ++j) {
+            const size_t start = first + static_cast<size_t>(j - j0) * width;
             const uint32_t* under = transparent ? pixels32(canvas.target, y + j, x + i0) : nullptr;
-            addCoverageScalar(from, sums, counts, under, i1 - i0, lanes, full);
+            addCoverageScalar(from + static_cast<size_t>(j - j0) * mask.width, canvas.sums.data() + start,
+                              canvas.counts.data() + start, under, i1 - i0, lanes, full);
         }
-        // The whole span of the mask: entries left empty compose to what they hold.
+    }
+    // The whole span of the mask: entries left empty compose to what they hold.
+    for (int32_t row = y + j0 - clip.ymin; row < y + j1 - clip.ymin; ++row) {
         if (x + i0 < canvas.rowFirst[row]) canvas.rowFirst[row] = x + i0;
         if (x + i1 > canvas.rowEnd[row]) canvas.rowEnd[row] = x + i1;
     }

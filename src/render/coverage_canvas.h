@@ -20,8 +20,11 @@ struct CoverageMask {
     int32_t y = 0;
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint8_t> counts;  // row by row
+    std::vector<uint8_t> counts;  // row by row, then kCoverageMaskPadding zeros
 };
+
+// Zeros after a mask's counts, so that eight of them can be read from any entry.
+constexpr size_t kCoverageMaskPadding = 8;
 
 struct CoverageCanvas {
     RenderTarget target;

@@ -53,6 +53,7 @@ bool DeviceTextRenderer::selectFont(const FontView& font, int32_t height) {
     height_ = height;
     std::string family = deviceFamilyFor(font.name, font.version, font.languageCode, font.shiftJis);
     face_ = systemFace(installedStandIn(family), font.bold, font.italic);
+    placedCodes_.fill(PlacedCode{});
     return face_ != nullptr;
 }
 
@@ -85,12 +86,21 @@ bool DeviceTextRenderer::placeGlyph(int32_t glyphIndex, int32_t x, int32_t y, co
 
 bool DeviceTextRenderer::placeCode(uint32_t code, int32_t x, int32_t y, const Matrix& textToDevice,
                                    PlacedGlyph& placed) {
-    SystemFace* face = systemFaceFor(face_, code);
+    PlacedCode& known = placedCodes_[code % placedCodes_.size()];
+    if (!known.known || known.code != code) {
+        known.known = true;
+        known.code = code;
+        known.face = systemFaceFor(face_, code);
+        if (known.face) {
+            // The em square (units per em, y upwards) to the height in twips at the pen.
+            const int32_t unitsPerEm = systemFaceMetrics(known.face).unitsPerEm;
+            const int32_t height = height_ < 0 ? -height_ : height_;
+            known.scale = static_cast<Fixed>((int64_t{height} << 16) / unitsPerEm);
+        }
+    }
+    SystemFace* face = known.face;
     if (!face) return false;
-    // The em square (units per em, y upwards) to the height in twips at the pen.
-    const int32_t unitsPerEm = systemFaceMetrics(face).unitsPerEm;
-    const int32_t height = height_ < 0 ? -height_ : height_;
-    const Fixed scale = static_cast<Fixed>((int64_t{height} << 16) / unitsPerEm);
+    const Fixed scale = known.scale;
     matrixConcat(Matrix{scale, 0, 0, -scale, x, y}, textToDevice, placed.matrix);
     placed.face = face;
     placed.character = code;

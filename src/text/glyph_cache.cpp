@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "movie/character_dictionary.h"
+#include "movie/movie_stream.h"
 #include "render/shape_parser.h"
 
 namespace vexa {
@@ -41,6 +43,11 @@ bool sameOutline(const GlyphCacheEntry& entry, const PlacedGlyph& placed) {
     if (placed.face) return true;
     return entry.outline.size() == static_cast<size_t>(placed.outline.size) &&
            std::memcmp(entry.outline.data(), placed.outline.data, entry.outline.size()) == 0;
+}
+
+size_t preparedCharge(const PreparedTextEntry& entry) {
+    return kEntryCharge + entry.bytes.size() + entry.text.records.size() * sizeof(PreparedRecord) +
+           entry.text.glyphs.size() * sizeof(PreparedGlyph);
 }
 
 size_t chargeOf(const GlyphCacheEntry& entry) { return kEntryCharge + entry.outline.size() + entry.mask.counts.size(); }
@@ -138,7 +145,7 @@ void drawMask(GlyphCache& cache, TextRenderer& renderer, const PlacedGlyph& plac
     }
     const int32_t width = right - left + 1;
     const int32_t height = bottom - top + 1;
-    mask.counts.resize(static_cast<size_t>(width) * height);
+    mask.counts.assign(static_cast<size_t>(width) * height + kCoverageMaskPadding, 0);
     for (int32_t j = 0; j < height; ++j) {
         for (int32_t i = 0; i < width; ++i) {
             const uint32_t pixel = cache.pixels[static_cast<size_t>(j + top) * mask.width + (i + left)];
@@ -154,14 +161,14 @@ void drawMask(GlyphCache& cache, TextRenderer& renderer, const PlacedGlyph& plac
 }  // namespace
 
 size_t GlyphKeyHash::operator()(const GlyphKey& key) const {
-    uint64_t h = reinterpret_cast<uintptr_t>(key.source);
-    auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x9E3779B97F4A7C15ull; h ^= h >> 29; };
-    mix(key.character);
-    mix(static_cast<uint32_t>(key.size));
-    mix(static_cast<uint32_t>(key.a) | (uint64_t{static_cast<uint32_t>(key.d)} << 32));
-    mix(static_cast<uint32_t>(key.b) | (uint64_t{static_cast<uint32_t>(key.c)} << 32));
-    mix(key.phaseX | (key.phaseY << 8) | (key.samplingFactor << 16));
-    return static_cast<size_t>(h);
+    // Two multiplications: the fields folded into one word, then mixed once.
+    const uint64_t source = reinterpret_cast<uintptr_t>(key.source);
+    uint64_t h = (source ^ (source >> 17)) + (uint64_t{key.character} << 32 | static_cast<uint32_t>(key.size));
+    h ^= (uint64_t{static_cast<uint32_t>(key.a)} << 32 | static_cast<uint32_t>(key.d)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= uint64_t{static_cast<uint32_t>(key.b)} << 32 | static_cast<uint32_t>(key.c);
+    h += static_cast<uint64_t>(key.phaseX | (key.phaseY << 8) | (key.samplingFactor << 16)) << 40;
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 29) ^ (h >> 47));
 }
 
 const CoverageMask* glyphCoverage(GlyphCache& cache, TextRenderer& renderer, const PlacedGlyph& placed,
@@ -183,17 +190,22 @@ const CoverageMask* glyphCoverage(GlyphCache& cache, TextRenderer& renderer, con
         cache.index.erase(at->key);
         cache.entries.erase(at);
         forgetRecent(cache);
+        ++cache.generation;
         at = cache.entries.end();
     }
     GlyphCacheEntry* entry = nullptr;
     if (at != cache.entries.end()) {
-        cache.entries.splice(cache.entries.begin(), cache.entries, at);
-        entry = &cache.entries.front();
-        recent = cache.entries.begin();
+        if (at->pass != cache.pass) {
+            at->pass = cache.pass;
+            cache.entries.splice(cache.entries.begin(), cache.entries, at);
+        }
+        entry = &*at;
+        recent = at;
     } else {
         cache.entries.emplace_front();
         entry = &cache.entries.front();
         entry->key = key;
+        entry->pass = cache.pass;
         if (!placed.face) entry->outline.assign(placed.outline.data, placed.outline.data + placed.outline.size);
         drawMask(cache, renderer, placed, *entry);
         cache.index[key] = cache.entries.begin();
@@ -207,21 +219,56 @@ const CoverageMask* glyphCoverage(GlyphCache& cache, TextRenderer& renderer, con
     return &entry->mask;
 }
 
+const PreparedText* preparedTextOf(GlyphCache& cache, const CharacterDef& text) {
+    const uint8_t* bytes = text.bytes();
+    if (!bytes) return nullptr;
+    const size_t length = text.data.length > 0 ? static_cast<size_t>(text.data.length) : 0;
+    const int32_t version = text.owner ? text.owner->version : 0;
+    auto found = cache.preparedTexts.find(bytes);
+    if (found != cache.preparedTexts.end()) {
+        const PreparedTextEntry& entry = found->second;
+        if (entry.bytes.size() == length && entry.tagCode == text.tagCode && entry.version == version &&
+            std::memcmp(entry.bytes.data(), bytes, length) == 0) {
+            return entry.opened ? &entry.text : nullptr;
+        }
+        cache.preparedBytes -= preparedCharge(entry);
+        cache.preparedTexts.erase(found);
+    }
+    PreparedTextEntry entry;
+    entry.bytes.assign(bytes, bytes + length);
+    entry.tagCode = text.tagCode;
+    entry.version = version;
+    entry.opened = prepareText(text, entry.text);
+    const size_t charge = preparedCharge(entry);
+    if (cache.preparedBytes + charge > kPreparedTextBytes) {
+        cache.preparedTexts.clear();
+        cache.preparedBytes = 0;
+    }
+    cache.preparedBytes += charge;
+    PreparedTextEntry& kept = cache.preparedTexts[bytes] = std::move(entry);
+    return kept.opened ? &kept.text : nullptr;
+}
+
 void trimGlyphCache(GlyphCache& cache) {
+    ++cache.pass;
     if (cache.bytes > cache.byteLimit) forgetRecent(cache);
     while (cache.bytes > cache.byteLimit && !cache.entries.empty()) {
         GlyphCacheEntry& last = cache.entries.back();
         cache.bytes -= chargeOf(last);
         cache.index.erase(last.key);
         cache.entries.pop_back();
+        ++cache.generation;
     }
 }
 
 void clearGlyphCache(GlyphCache& cache) {
+    cache.preparedTexts.clear();
+    cache.preparedBytes = 0;
     cache.index.clear();
     cache.entries.clear();
     forgetRecent(cache);
     cache.bytes = 0;
+    ++cache.generation;
 }
 
 }  // namespace vexa

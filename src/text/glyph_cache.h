@@ -13,6 +13,7 @@
 
 #include "render/coverage_canvas.h"
 #include "render/rasterizer.h"
+#include "text/text_records.h"
 #include "text/text_renderer.h"
 
 namespace vexa {
@@ -21,6 +22,8 @@ namespace vexa {
 // recently used go first when trimGlyphCache runs, so masks handed out stay valid until
 // then.
 constexpr size_t kGlyphCacheBytes = size_t{4} << 20;
+// The records of static texts read once are kept up to this many bytes.
+constexpr size_t kPreparedTextBytes = size_t{1} << 20;
 // Glyphs whose box is wider or taller than this many pixels are not cached.
 constexpr int32_t kGlyphMaskLimit = 256;
 
@@ -42,6 +45,17 @@ struct GlyphCacheEntry {
     std::vector<uint8_t> outline;  // embedded glyphs: a copy of the bytes the key points at
     bool tooBig = false;
     CoverageMask mask;
+    uint32_t pass = 0;  // the cache's pass it was last moved to the front in
+};
+
+// A static text's records read once, with what they were read from: the character's
+// bytes are looked up by address and compared, since other bytes can come to lie there.
+struct PreparedTextEntry {
+    std::vector<uint8_t> bytes;
+    uint8_t tagCode = 0;
+    int32_t version = 0;
+    bool opened = false;
+    PreparedText text;
 };
 
 struct GlyphCache {
@@ -52,6 +66,14 @@ struct GlyphCache {
     // The entry last found for each of 4096 hash slots (entries.end(): none), looked at
     // before the index; forgotten whenever an entry goes.
     std::vector<std::list<GlyphCacheEntry>::iterator> recent;
+    // Counts the times entries went: masks handed out stay valid while it is unchanged.
+    uint64_t generation = 0;
+    // Counts the trims: an entry moves to the front on its first use between two trims,
+    // so the least recently used go first at the granularity of a drawing.
+    uint32_t pass = 1;
+    // The records of the static texts drawn, by the address of their bytes.
+    std::unordered_map<const uint8_t*, PreparedTextEntry> preparedTexts;
+    size_t preparedBytes = 0;
     // What masks are drawn with.
     RenderPools pools;
     Rasterizer rasterizer;
@@ -63,6 +85,9 @@ struct GlyphCache {
 // rotates or skews, or its box is beyond kGlyphMaskLimit.
 const CoverageMask* glyphCoverage(GlyphCache& cache, TextRenderer& renderer, const PlacedGlyph& placed,
                                   int32_t samplingFactor, int32_t& x, int32_t& y);
+// The records of a static text character, read on first use (all of them let go when
+// they pass kPreparedTextBytes); null when it cannot be read. Valid until the next call.
+const PreparedText* preparedTextOf(GlyphCache& cache, const CharacterDef& text);
 // Lets go of the least recently used masks beyond the byte limit.
 void trimGlyphCache(GlyphCache& cache);
 // Lets go of every mask.

@@ -2,6 +2,9 @@
 // hit test by bounds.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "base/geometry_types.h"
 #include "render/render_target.h"
 #include "render/shape_parser.h"
@@ -10,6 +13,7 @@ namespace vexa {
 
 struct CharacterDef;
 struct CoverageCanvas;
+struct CoverageMask;
 struct GlyphCache;
 
 // Appends the glyphs of a static text character drawn at matrix (its twips to device
@@ -20,15 +24,37 @@ struct GlyphCache;
 void buildStaticTextEdges(RenderPools& pools, const CharacterDef& text, const ShapeBuildParams& params,
                           ShapeEdges& out);
 
-// The same for the glyphs that the glyph cache has no mask for (rotated, skewed or
-// large ones); drawCachedText draws the others.
-void buildUncachedTextEdges(RenderPools& pools, const CharacterDef& text, const ShapeBuildParams& params,
-                            GlyphCache& glyphs, ShapeEdges& out);
-// Composes the masks of the glyphs that the glyph cache holds (made on first use) into
-// the pixel clip of a 32-bit target, each in its record's color under the color transform, over
-// what the target holds. params.samplingFactor is the sampling factor of the masks.
-void drawCachedText(const CharacterDef& text, const ShapeBuildParams& params, GlyphCache& glyphs,
-                    const RenderTarget& target, const Rect& pixelClip, CoverageCanvas& canvas);
+// A static text's glyph masks placed on the device in the order they compose, with
+// their colors under the instance's color transform. The masks belong to the glyph
+// cache: they are valid while its generation is the one recorded here.
+struct GlyphPlacement {
+    const CoverageMask* mask = nullptr;
+    int32_t x = 0;  // the pixel the mask's top left lands on
+    int32_t y = 0;
+    int32_t bottom = 0;  // y plus the mask's height
+    ChannelColor color;
+    bool transparent = false;
+};
+
+struct PlacedText {
+    std::vector<GlyphPlacement> glyphs;
+    Rect box;  // the pixels the masks reach
+    uint64_t generation = 0;
+    // Where the drawing sorts the glyphs by bands of rows, kept from drawing to drawing.
+    std::vector<uint32_t> bandOrder;
+    std::vector<uint32_t> bandStarts;
+};
+
+// Finds (or draws) the mask of every glyph of the text drawn at params (the instance
+// matrix, color transform and sampling factor) in one walk of its records. False when
+// a glyph has no mask (rotated, skewed or too big): such text is filled from its
+// outlines instead. The cache is not trimmed, so the masks stay valid for drawing.
+bool placeCachedText(const CharacterDef& text, const ShapeBuildParams& params, GlyphCache& glyphs,
+                     PlacedText& placed);
+// Composes placed masks into the pixel clip of a 32-bit target over what it holds
+// (placing them again first when the cache let masks go since), then trims the cache.
+void drawPlacedText(const CharacterDef& text, const ShapeBuildParams& params, GlyphCache& glyphs,
+                    PlacedText& placed, const RenderTarget& target, const Rect& pixelClip, CoverageCanvas& canvas);
 
 // True when a point in the character's own twips lies inside its bounds.
 bool hitTestStaticText(const CharacterDef& text, Point local);

@@ -3,6 +3,7 @@
 #include "movie/character_dictionary.h"
 #include "movie/movie_stream.h"
 #include "movie/tag_codes.h"
+#include "render/geometry.h"
 
 namespace vexa {
 
@@ -58,6 +59,36 @@ bool TextRecordReader::nextGlyph(GlyphEntry& glyph) {
     if (reader.pos > reader.size) {
         glyphsLeft = 0;
         return false;
+    }
+    return true;
+}
+
+bool prepareText(const CharacterDef& text, PreparedText& out) {
+    out.records.clear();
+    out.glyphs.clear();
+    TextRecordReader records;
+    if (!records.open(text)) return false;
+    out.textMatrix = records.textMatrix;
+    while (records.nextRecord()) {
+        const TextRecordState& state = records.state;
+        PreparedRecord record;
+        record.fontChanged = state.fontChanged;
+        record.hasFont = state.hasFont;
+        record.fontId = state.fontId;
+        record.height = state.height;
+        record.color = state.color;
+        record.y = state.y;
+        record.firstGlyph = static_cast<uint32_t>(out.glyphs.size());
+        int32_t x = state.x;
+        GlyphEntry glyph;
+        while (records.nextGlyph(glyph)) {
+            out.glyphs.push_back({glyph.index, x});
+            x = wrapAdd(x, glyph.advance);
+        }
+        record.glyphCount = static_cast<uint32_t>(out.glyphs.size()) - record.firstGlyph;
+        out.records.push_back(record);
+        // The next record starts where this one's pen stopped unless it moves it.
+        records.state.x = x;
     }
     return true;
 }

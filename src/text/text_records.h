@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/geometry_types.h"
 #include "base/tag_reader.h"
@@ -46,5 +47,33 @@ struct TextRecordReader {
     // The next glyph entry of the current record; false when the record has no more.
     bool nextGlyph(GlyphEntry& glyph);
 };
+
+// The records of a static text read once, for drawing it again without reading bits:
+// each record's style as the reader leaves it (changes carried over) and its glyphs
+// with the pen position each starts at.
+struct PreparedGlyph {
+    uint32_t index = 0;
+    int32_t x = 0;
+};
+
+struct PreparedRecord {
+    bool fontChanged = false;
+    bool hasFont = false;
+    uint16_t fontId = 0;
+    int32_t height = 0;
+    PackedRGBA color = 0;
+    int32_t y = 0;
+    uint32_t firstGlyph = 0;  // in PreparedText::glyphs
+    uint32_t glyphCount = 0;
+};
+
+struct PreparedText {
+    Matrix textMatrix;
+    std::vector<PreparedRecord> records;
+    std::vector<PreparedGlyph> glyphs;
+};
+
+// Reads every record of a static text character; false when it cannot be opened.
+bool prepareText(const CharacterDef& text, PreparedText& out);
 
 }  // namespace vexa

@@ -4,6 +4,7 @@
 // outlines with the rasterizer, with the same antialiasing as shapes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "render/shape_parser.h"
@@ -84,6 +85,15 @@ public:
 
 private:
     SystemFace* face_ = nullptr;
+    // The face and em scale of codes placed since the font was selected, by the code's
+    // low bits: text repeats its characters.
+    struct PlacedCode {
+        bool known = false;
+        uint32_t code = 0;
+        SystemFace* face = nullptr;
+        Fixed scale = 0;
+    };
+    std::array<PlacedCode, 64> placedCodes_;
 };
 
 }  // namespace vexa

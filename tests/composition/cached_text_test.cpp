@@ -1,7 +1,8 @@
 // Static text composed from the glyph cache against the same text filled from its
 // outlines: the same pixels, for embedded and device fonts, at every quality, at
 // sub-pixel pen positions, under scaling, color transforms and transparent colors; and
-// the cache stays within its byte limit.
+// the cache stays within its byte limit, text drawn again after it let masks go included;
+// and records read once are read again when other bytes lie where they were read from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "composition/stage_fixture.h"
+#include "movie/character_dictionary.h"
 #include "support/font_writer.h"
 #include "support/system_glyphs.h"
 
@@ -190,12 +192,43 @@ TEST(CachedText, TheCacheKeepsToItsByteLimit) {
     Stage cached(movie);
     cached.view->glyphs.byteLimit = 2000;  // a handful of masks
     cached.tick();
-    for (int i = 0; i < 2; ++i) {
-        cached.redrawAll();
+    for (int i = 0; i < 3; ++i) {
+        if (i < 2) {
+            cached.redrawAll();
+        } else {
+            // The instance keeps its placed masks, which the trims let go: placed again.
+            composition::invalidate(*cached.view, cached.view->screenRect);
+            cached.draw();
+        }
         EXPECT_LE(cached.view->glyphs.bytes, 2000u);
         EXPECT_FALSE(cached.view->glyphs.entries.empty());
         EXPECT_EQ(cached.pixels(), filled.pixels());
     }
+}
+
+TEST(CachedText, OtherBytesWhereTheRecordsWereReadAreReadAgain) {
+    // The first record's color, changed in the movie's own buffer after a drawing (as
+    // when a movie goes and another one's text lands at the same address).
+    std::vector<uint8_t> movie = sceneMovie({.embedded = false});
+    const uint8_t before[3] = {20, 30, 160}, after[3] = {160, 90, 20};
+    Stage cached(movie);
+    cached.tick();
+    cached.draw();
+    CharacterDef* text = findCharacter(cached.host.rootMovie(), 10);
+    ASSERT_TRUE(text && text->bytes());
+    uint8_t* bytes = const_cast<uint8_t*>(text->bytes());
+    uint8_t* color = std::search(bytes, bytes + text->data.length, before, before + 3);
+    ASSERT_NE(color, bytes + text->data.length);
+    std::copy(after, after + 3, color);
+    auto inMovie = std::search(movie.begin(), movie.end(), before, before + 3);
+    ASSERT_NE(inMovie, movie.end());
+    std::copy(after, after + 3, inMovie);
+    Stage filled(movie);
+    filled.view->cacheGlyphs = false;
+    filled.tick();
+    filled.draw();
+    cached.redrawAll();
+    EXPECT_EQ(cached.pixels(), filled.pixels());
 }
 
 }  // namespace

@@ -134,22 +134,20 @@ bool drawsFromGlyphCache(StageView& view, DisplayObject& node, const Matrix& mat
     if (!cache) return false;
     if (!cache->built) {
         // Text with any glyph the cache cannot hold is filled from its outlines entirely.
-        cache->pools = &view.pools;
         const ShapeBuildParams params = buildParams(view.samplingFactor, node, matrix, cx);
-        buildUncachedTextEdges(view.pools, *node.character, params, view.glyphs, cache->shape);
-        cache->glyphsCached = cache->shape.edges == nullptr;
-        if (!cache->glyphsCached) {
-            cache->release();
-            buildOwnShape(view.pools, view.samplingFactor, node, matrix, cx, nullptr, *cache);
-        }
+        cache->glyphsCached = placeCachedText(*node.character, params, view.glyphs, cache->placedText);
+        if (!cache->glyphsCached) buildOwnShape(view.pools, view.samplingFactor, node, matrix, cx, nullptr, *cache);
         cache->built = true;
     }
     return cache->glyphsCached;
 }
 
-void drawFromGlyphCache(StageView& view, const DisplayObject& node, const Matrix& matrix, const ColorTransform& cx) {
+void drawFromGlyphCache(StageView& view, DisplayObject& node, const Matrix& matrix, const ColorTransform& cx) {
+    InstanceRenderCache* cache = renderCacheOf(node);
+    if (!cache) return;
     const ShapeBuildParams params = buildParams(view.samplingFactor, node, matrix, cx);
-    drawCachedText(*node.character, params, view.glyphs, view.target, view.rasterizer.pixelClip(), view.coverage);
+    drawPlacedText(*node.character, params, view.glyphs, cache->placedText, view.target, view.rasterizer.pixelClip(),
+                   view.coverage);
 }
 
 Paint* ensureMaskEdges(StageView& view, DisplayObject& node, const Matrix& matrix) {

@@ -24,9 +24,9 @@ const ShapeEdges* ensureInstanceEdges(StageView& view, DisplayObject& node, cons
 // built empty on first need); other text gets its edges built here.
 bool drawsFromGlyphCache(StageView& view, DisplayObject& node, const Matrix& matrix,
                          const ColorTransform& colorTransform);
-// Composes the glyphs' masks straight into the target, over what the rasterizer has
-// drawn (the caller flushes it first).
-void drawFromGlyphCache(StageView& view, const DisplayObject& node, const Matrix& matrix,
+// Composes the glyphs' masks placed by drawsFromGlyphCache straight into the target,
+// over what the rasterizer has drawn (the caller flushes it first).
+void drawFromGlyphCache(StageView& view, DisplayObject& node, const Matrix& matrix,
                         const ColorTransform& colorTransform);
 
 // A mask layer: one mask paint, and the fills of the node's whole subtree (lines

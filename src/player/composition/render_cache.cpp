@@ -12,6 +12,7 @@ void InstanceRenderCache::release() {
     pools = nullptr;
     built = false;
     glyphsCached = false;
+    placedText.glyphs.clear();
     heldBitmaps.clear();
 }
 

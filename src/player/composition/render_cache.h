@@ -9,6 +9,7 @@
 
 #include "movie/character_dictionary.h"
 #include "render/edges.h"
+#include "text/static_text.h"
 
 namespace vexa {
 
@@ -18,8 +19,9 @@ struct InstanceRenderCache {
     RenderPools* pools = nullptr;  // where the edges and paints came from
     ShapeEdges shape;
     bool built = false;            // built, even when it came out empty
-    // Static text: only the glyphs the glyph cache does not hold were built.
+    // Static text drawn from the glyph cache's masks (no edges built), and where they go.
     bool glyphsCached = false;
+    PlacedText placedText;
     // Masks: a digest of the subtree their edges are gathered from (kept by release).
     uint64_t subtreeKey = 0;
     // Bitmap characters the paints draw from, held until the cache goes.
