@@ -30,6 +30,8 @@ const char kUsage[] =
     "      --frames N                   frame ticks to run (default: the movie's frame count)\n"
     "      --bytes-per-tick K           stream the file in, K bytes before each tick\n"
     "                                   (and each load the movie asks for, K bytes a tick)\n"
+    "      --load-timeout MS            a web load fails when the server is silent this long\n"
+    "                                   (default 30000)\n"
     "      --dump-tree                  print the display tree after the last tick\n"
     "      --png FILE                   write the stage after the last tick as a PNG\n"
     "      --png-dir DIR                write every tick's stage as DIR/frame-0001.png, ...\n"
