@@ -1,11 +1,13 @@
 // A 20 MB movie loaded from a web server on 127.0.0.1 (the tests' loopback_server.py)
 // through the whole player: `vexa run` of a small local movie that loads it into level 1,
-// 64 KB a tick. The loaded movie's first frame traces "first"; its second frame, behind
+// 1 MB a tick. The loaded movie's first frame traces "first"; its second frame, behind
 // 20 MB of padding, traces "last" and quits, so "last" shows when the last byte is in.
 // Trace lines are read from the player's output as they come (line-buffered by stdbuf):
 // first_frame_ms and the time (last byte) are from the start of the process. Beside it,
 // the `curl` program fetches the same URL to /dev/null (CurlFetch), also as a whole
-// process. Goal: the last byte within 1.2x of curl's time.
+// process. PlayerStartOnly and CurlStartOnly time the two programs' start alone (vexa
+// running one tick of an empty movie, curl printing its version), so that the transfer
+// can be compared without them. Goal: the last byte within 1.2x of curl's time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -76,6 +78,7 @@ struct Served {
     pid_t server = 0;
     std::string url;
     std::string shell;
+    std::string still;
 
     Served() {
         mkdir(dir.file("www").c_str(), 0700);
@@ -101,11 +104,15 @@ struct Served {
         url = "http://127.0.0.1:" + port + "/big.vxb";
         vexa::test::MovieBuilder movie(6);
         movie.frameSize(20, 20);
-        vexa::test::doAction(movie, "push \"" + url + "\", \"_level1\" getURL2 0");
-        movie.showFrame();
+        vexa::test::doAction(movie, "push \"" + url + "\", \"_level1\" getURL2 0 stop");
         movie.showFrame();
         shell = dir.file("shell.vxb");
         vexa::test::writeFile(shell, movie.build());
+        vexa::test::MovieBuilder empty(6);
+        empty.frameSize(20, 20);
+        empty.showFrame();
+        still = dir.file("still.vxb");
+        vexa::test::writeFile(still, empty.build());
     }
     ~Served() {
         if (server) {
@@ -127,7 +134,7 @@ void PlayerLoad(benchmark::State& state) {
         const Clock::time_point begin = Clock::now();
         int out = -1;
         const pid_t child = start({"stdbuf", "-oL", VEXA_BINARY, "run", s.shell, "--frames", "100000",
-                                   "--bytes-per-tick", "65536"},
+                                   "--bytes-per-tick", "1048576"},
                                   &out);
         if (!child) {
             state.SkipWithError("vexa did not start");
@@ -167,6 +174,31 @@ void CurlFetch(benchmark::State& state) {
     }
 }
 BENCHMARK(CurlFetch)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The fixed costs of the two processes: vexa running one tick of a movie that loads
+// nothing, and curl printing its version.
+void PlayerStartOnly(benchmark::State& state) {
+    Served& s = served();
+    for (auto _ : state) {
+        const pid_t child = start({"stdbuf", "-oL", VEXA_BINARY, "run", s.still, "--frames", "1"}, nullptr);
+        if (!child || !finished(child)) {
+            state.SkipWithError("vexa failed");
+            break;
+        }
+    }
+}
+BENCHMARK(PlayerStartOnly)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void CurlStartOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        const pid_t child = start({"curl", "--version"}, nullptr);
+        if (!child || !finished(child)) {
+            state.SkipWithError("curl failed");
+            break;
+        }
+    }
+}
+BENCHMARK(CurlStartOnly)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 
 // Redirects followed at most: a loop of them fails the request.
 constexpr long kMaxRedirects = 10;
+// The largest piece of a body posted at once.
+constexpr long kPieceBytes = 256 * 1024;
 // The longest a worker sleeps between looks at its transfer and its cancel flag.
 constexpr int kPollMs = 200;
 
@@ -229,6 +231,8 @@ void NetworkTransfers::run(Worker& worker) {
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Larger pieces: fewer posts to the caller's queue.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kPieceBytes);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Korrin Vexa");
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
