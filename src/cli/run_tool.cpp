@@ -17,6 +17,7 @@
 #include "cli/headless_host.h"
 #include "cli/iso_time.h"
 #include "cli/tool_commands.h"
+#include "cli/web_movie_fetch.h"
 #include "host/movie_info.h"
 #include "movie/movie_stream.h"
 #include "player/composition/quality.h"
@@ -199,7 +200,13 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         return kExitUsage;
     }
     std::vector<uint8_t> file;
-    if (int problem = readWholeFile(options.movie, file)) {
+    if (isWebLocation(options.movie)) {
+        std::string problem;
+        if (!fetchWebMovie(options.movie, static_cast<int32_t>(options.loadTimeoutMs), file, problem)) {
+            std::fprintf(err, "vexa: cannot read %s: %s\n", options.movie.c_str(), problem.c_str());
+            return kExitUnreadable;
+        }
+    } else if (int problem = readWholeFile(options.movie, file)) {
         std::fprintf(err, "vexa: cannot read %s: %s\n", options.movie.c_str(), std::strerror(problem));
         return kExitUnreadable;
     }

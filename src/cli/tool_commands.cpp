@@ -27,6 +27,7 @@ const char kUsage[] =
     "  vexa info MOVIE                  print the header, then one line per tag and font\n"
     "      --actions                    then list every action block, disassembled\n"
     "  vexa run MOVIE [options]         play headless; trace output goes to stdout, one line per call\n"
+    "                                   (MOVIE may be an http or https URL: fetched whole first)\n"
     "      --frames N                   frame ticks to run (default: the movie's frame count)\n"
     "      --bytes-per-tick K           stream the file in, K bytes before each tick\n"
     "                                   (and each load the movie asks for, K bytes a tick)\n"

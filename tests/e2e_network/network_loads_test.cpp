@@ -287,6 +287,19 @@ TEST_F(NetworkLoads, ARunEndsAtOnceWithARequestStillWaiting) {
     EXPECT_EQ(play(framesMovie({text, "stop"}), 1, {"--load-timeout", "600000"}), "first true\n");
 }
 
+TEST_F(NetworkLoads, ARunOfAWebMovieLoadsRelativeUrlsFromItsServer) {
+    serve("vars.txt", bytesOf("a=from+server"));
+    serve("main.vxb", framesMovie({R"(push "vars.txt", "_level0" getURL2 128)",
+                                   R"(push "a " push "a" getVariable add2 push " " add2 push "_url" getVariable add2
+                                      trace stop)"}));
+    CommandResult result = test::runCommand({kVexa, "run", url("/main.vxb"), "--frames", "2"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "a from server " + url("/main.vxb") + "\n");
+    result = test::runCommand({kVexa, "run", url("/none.vxb"), "--frames", "2"});
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.err.find("cannot read"), std::string::npos) << result.err;
+}
+
 struct TracingPlayer : Player {
     void traceOutput(std::string_view text) override { traced += std::string(text) + "\n"; }
     std::string traced;
