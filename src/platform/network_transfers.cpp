@@ -166,13 +166,12 @@ void NetworkTransfers::reapFinished() {
     }
 }
 
-void NetworkTransfers::post(NetworkEvent event) {
+void NetworkTransfers::post(Worker& worker, NetworkEvent event) {
     std::function<void()> posted;
     {
+        // Cancelling sets the flag under this lock: nothing of a cancelled worker gets in.
         std::lock_guard<std::mutex> guard(lock_);
-        for (auto& worker : workers_) {
-            if (worker->id == event.id && worker->cancelled) return;
-        }
+        if (worker.cancelled) return;
         events_.push_back(std::move(event));
         posted = posted_;
     }
@@ -216,7 +215,7 @@ void NetworkTransfers::run(Worker& worker) {
     state.http = isHttp(request.url);
     state.lastActivity = Clock::now();
     static auto postEvent = [](TransferState& s, NetworkEventKind kind, int64_t number, std::string text) {
-        s.transfers->post(NetworkEvent{s.worker->id, kind, number, std::move(text)});
+        s.transfers->post(*s.worker, NetworkEvent{s.worker->id, kind, number, std::move(text)});
     };
 
     CURL* easy = curl_easy_init();

@@ -70,7 +70,7 @@ public:
     struct Worker;
 
 private:
-    void post(NetworkEvent event);
+    void post(Worker& worker, NetworkEvent event);
     void run(Worker& worker);
     void reapFinished();
 
