@@ -7,6 +7,8 @@
 #include "host/version.h"
 #include "platform/steady_clock.h"
 #include "player/intervals.h"
+#include "player/load_requests.h"
+#include "player/player_scripts.h"
 #include "host/key_press.h"
 #include "platform/virtual_keys.h"
 #include "platform/wall_clock.h"
@@ -29,9 +31,22 @@ ProjectorHost::ProjectorHost(DesktopPlatform& platform, std::string programPath,
     : startTime_(steadyMilliseconds()),
       platform_(platform),
       programPath_(std::move(programPath)),
-      engine_(*adapterIfNone(engine, *this, ownEngine_)) {}
+      engine_(*adapterIfNone(engine, *this, ownEngine_)) {
+    // Web workers wake the loop once for whatever they have posted since it last ran.
+    scripts().loads().network.transfers().setPosted([this] {
+        if (!loadsPosted_.exchange(true)) platform_.postToLoop(&ProjectorHost::loadsCallback, this);
+    });
+}
+
+void ProjectorHost::loadsCallback(void* self) {
+    ProjectorHost* host = static_cast<ProjectorHost*>(self);
+    host->loadsPosted_ = false;
+    host->scripts().loads().takeNetworkPieces();
+}
 
 ProjectorHost::~ProjectorHost() {
+    // No worker is left to wake the loop for this host.
+    scripts().loads().network.cancelAll();
     stopFrameTimer();
     stopIntervalTimer();
     if (window_) {

@@ -66,6 +66,8 @@ public:
 
     // Web and FTP requests on worker threads.
     NetworkLoads network;
+    // Moves what the workers posted into their streams; the next pump feeds it.
+    void takeNetworkPieces() { network.drain(streams_); }
 
 private:
     bool loadInto(ScriptObject* object, std::string_view url, LoadConsumer consumer, const RequestBody& body);

@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/desktop_fakes.h"
 #include "desktop/movie_stage_adapter.h"
+#include "desktop/projector_host.h"
 #include "player/load_requests.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
@@ -320,6 +322,20 @@ TEST_F(NetworkLoads, TheWindowOpensAWebLocationAsItsMovie) {
     EXPECT_EQ(player.traced, "shown " + url("/shown.vxb") + "\n");
     EXPECT_FALSE(adapter.openMovieLocation("javascript:alert(1)"));
     EXPECT_FALSE(adapter.openMovieLocation("ftp://127.0.0.1/x.vxb"));
+}
+
+TEST_F(NetworkLoads, TheWindowHostPlaysAWebMovieThroughItsLoop) {
+    serve("shown.vxb", framesMovie({R"(push "shown" trace stop)"}));
+    test::FakePlatform platform;
+    ProjectorHost host(platform, dir.file("vexa"));
+    ASSERT_TRUE(host.openMovie(url("/shown.vxb")));
+    // The frame timer's ticks and the workers' wake-ups reach the host through its loop.
+    for (int i = 0; i < 1000 && !host.rootMovie().frameSizeKnown(); ++i) {
+        platform.runPosted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(host.rootMovie().frameSizeKnown());
+    EXPECT_EQ(host.rootMovie().url, url("/shown.vxb"));
 }
 
 }  // namespace
