@@ -17,10 +17,13 @@
 #include "cli/headless_host.h"
 #include "cli/iso_time.h"
 #include "cli/tool_commands.h"
+#include "cli/web_movie_fetch.h"
 #include "host/movie_info.h"
 #include "host/shutdown_request.h"
 #include "movie/movie_stream.h"
 #include "player/composition/quality.h"
+#include "player/load_requests.h"
+#include "player/player_scripts.h"
 #include "render/render_target.h"
 
 namespace vexa {
@@ -89,6 +92,9 @@ const RunOption kRunOptions[] = {
      "--frames takes a whole number of ticks"},
     {"--bytes-per-tick", true, [](RunOptions& o, std::string_view v) { return parseCount(v, 1, o.bytesPerTick); },
      "--bytes-per-tick takes a whole number above 0"},
+    {"--load-timeout", true,
+     [](RunOptions& o, std::string_view v) { return parseCount(v, 1, o.loadTimeoutMs) && o.loadTimeoutMs <= 600000; },
+     "--load-timeout takes milliseconds from 1 to 600000"},
     {"--dump-tree", false, [](RunOptions& o, std::string_view) { return o.dumpTree = true; }, ""},
     {"--png", true, [](RunOptions& o, std::string_view v) { return !(o.png = v).empty(); }, "--png takes a file name"},
     {"--png-dir", true, [](RunOptions& o, std::string_view v) { return !(o.pngDir = v).empty(); },
@@ -195,7 +201,13 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
         return kExitUsage;
     }
     std::vector<uint8_t> file;
-    if (int problem = readWholeFile(options.movie, file)) {
+    if (isWebLocation(options.movie)) {
+        std::string problem;
+        if (!fetchWebMovie(options.movie, static_cast<int32_t>(options.loadTimeoutMs), file, problem)) {
+            std::fprintf(err, "vexa: cannot read %s: %s\n", options.movie.c_str(), problem.c_str());
+            return kExitUnreadable;
+        }
+    } else if (int problem = readWholeFile(options.movie, file)) {
         std::fprintf(err, "vexa: cannot read %s: %s\n", options.movie.c_str(), std::strerror(problem));
         return kExitUnreadable;
     }
@@ -249,6 +261,11 @@ int runTool(const std::vector<std::string>& arguments, std::FILE* out, std::FILE
     MovieStream& movie = host.rootMovie();
     movie.url = options.movie;
     host.loadBytesPerTick = static_cast<size_t>(options.bytesPerTick);
+    // Web loads arrive between ticks in full (or K bytes a tick) whatever the server's
+    // pace, so that a run gives the same output every time.
+    NetworkLoads& network = host.scripts().loads().network;
+    network.waitForPieces = true;
+    network.timeoutMs = static_cast<int32_t>(options.loadTimeoutMs);
     const bool pictures = !options.png.empty() || !options.pngDir.empty();
     // Replayed mouse points go through the stage's layout, so events need a stage too.
     if (pictures || !options.events.empty()) {

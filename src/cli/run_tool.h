@@ -15,6 +15,7 @@ struct RunOptions {
     std::string movie;
     int64_t frames = -1;         // -1: the movie's frame count
     int64_t bytesPerTick = 0;    // 0: the whole file before the first tick
+    int64_t loadTimeoutMs = 30000;  // a web load waits this long for the server
     bool dumpTree = false;
     std::string png;             // the stage after the last tick
     std::string pngDir;          // the stage after every tick: DIR/frame-0001.png, ...

@@ -9,7 +9,9 @@
 #include "player/field_caret.h"
 #include "player/field_editing.h"
 #include "player/key_input.h"
+#include "player/load_requests.h"
 #include "player/mouse_input.h"
+#include "player/player_scripts.h"
 #include "player/player.h"
 #include "render/geometry.h"
 
@@ -18,6 +20,8 @@ namespace vexa {
 namespace {
 
 constexpr std::string_view kFileScheme = "file://";
+// The frame timer's pace while a web movie's first bytes are awaited.
+constexpr int32_t kAwaitingIntervalMs = 50;
 
 // A local path from a location: a plain path, or a file URL with its escapes decoded.
 // Empty for other URLs, which need the network requests.
@@ -63,12 +67,21 @@ void MovieStageAdapter::freshRootMovie() {
 bool MovieStageAdapter::openMovieLocation(const std::string& location) {
     std::string path = localPath(location);
     freshRootMovie();
-    if (path.empty()) return false;
+    if (path.empty()) return openWebMovie(location);
     MovieStream& root = player_.rootMovie();
     root.url = location;
     // A local file arrives at once; its first frame is built before this returns.
     MovieFileLoad load = loadMovieFile(path, root);
     return load.opened && load.error == 0 && root.status == kMovieOk;
+}
+
+bool MovieStageAdapter::openWebMovie(const std::string& location) {
+    // A web movie arrives over the frame ticks as a load into level 0.
+    if (!isNetworkUrl(parseUrl(location)) || parseUrl(location).kind != UrlKind::web) return false;
+    player_.rootMovie().url = location;
+    LoadRequests& loads = player_.scripts().loads();
+    loads.getURL(player_.scripts().engine, nullptr, location, "_level0", 0);
+    return !loads.idle();
 }
 
 bool MovieStageAdapter::openAppendedMovie(const std::string& programPath) {
@@ -99,7 +112,11 @@ bool MovieStageAdapter::createProjector(const std::string& destination, const st
 MovieFacts MovieStageAdapter::movieFacts() const {
     const MovieStream& root = player_.rootMovie();
     MovieFacts facts;
-    if (!root.frameSizeKnown()) return facts;
+    if (!root.frameSizeKnown()) {
+        // The ticks go on while loads (a web movie for level 0 among them) are awaited.
+        if (!player_.scripts().loads().idle()) facts.frameIntervalMs = kAwaitingIntervalMs;
+        return facts;
+    }
     facts.sizeKnown = true;
     facts.widthPixels = root.widthPixels();
     facts.heightPixels = root.heightPixels();

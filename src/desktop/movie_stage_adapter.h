@@ -19,6 +19,8 @@ public:
 
     bool openMovieLocation(const std::string& location) override;
     bool openAppendedMovie(const std::string& programPath) override;
+    // An http or https location: requested into level 0; false when it is none.
+    bool openWebMovie(const std::string& location);
     void unloadMovie() override;
     bool createProjector(const std::string& destination, const std::string& programPath) override;
     MovieFacts movieFacts() const override;

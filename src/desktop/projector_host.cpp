@@ -12,6 +12,8 @@
 #include "host/version.h"
 #include "platform/steady_clock.h"
 #include "player/intervals.h"
+#include "player/load_requests.h"
+#include "player/player_scripts.h"
 #include "host/key_press.h"
 #include "platform/virtual_keys.h"
 #include "platform/wall_clock.h"
@@ -69,6 +71,10 @@ ProjectorHost::ProjectorHost(DesktopPlatform& platform, std::string programPath,
       engine_(*adapterIfNone(engine, *this, ownEngine_)) {
     editing.clipboard = &platform_.clipboard();
     if (const char* path = std::getenv("VEXA_TRACE_FILE"); path && *path) traceFile_ = StdioFile(std::fopen(path, "we"));
+    // Web workers wake the loop once for whatever they have posted since it last ran.
+    scripts().loads().network.transfers().setPosted([this] {
+        if (!loadsPosted_.exchange(true)) platform_.postToLoop(&ProjectorHost::loadsCallback, this);
+    });
 }
 
 void ProjectorHost::traceOutput(std::string_view text) {
@@ -78,7 +84,15 @@ void ProjectorHost::traceOutput(std::string_view text) {
     std::fflush(traceFile_.get());
 }
 
+void ProjectorHost::loadsCallback(void* self) {
+    ProjectorHost* host = static_cast<ProjectorHost*>(self);
+    host->loadsPosted_ = false;
+    host->scripts().loads().takeNetworkPieces();
+}
+
 ProjectorHost::~ProjectorHost() {
+    // No worker is left to wake the loop for this host.
+    scripts().loads().network.cancelAll();
     stopFrameTimer();
     stopIntervalTimer();
     if (window_) {

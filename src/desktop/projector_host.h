@@ -3,6 +3,7 @@
 // screen, scaling, the menu bar, key trapping, exec) are answered here.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,6 +116,8 @@ private:
     StdioFile traceFile_;
     static void tickCallback(void* self);
     static void housekeepingCallback(void* self);
+    // Moves what the web workers posted into their streams, on the loop's thread.
+    static void loadsCallback(void* self);
     static void intervalCallback(void* self);
     // A one-shot wait until the next interval timer slower than a frame falls due (the
     // frame tick fires the others); none while there is no such interval.
@@ -139,6 +142,7 @@ private:
     bool hasAppendedMovie_ = false;
     OffscreenBuffer buffer_;
     FrameTimer frameTimer_;
+    std::atomic<bool> loadsPosted_{false};  // a loadsCallback waits on the loop
     uint32_t plainFrameTimer_ = 0;    // loop timer used when the timer thread cannot start
     uint32_t housekeepingTimer_ = 0;
     uint32_t intervalTimer_ = 0;

@@ -7,7 +7,9 @@
 #include "movie/display_list.h"
 #include "movie/display_object.h"
 #include "movie/movie_stream.h"
+#include "player/clip_variables_query.h"
 #include "player/host_commands.h"
+#include "player/load_vars_natives.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "player/sound_objects.h"
@@ -102,9 +104,16 @@ void LoadRequests::getURL(ScriptEngine& engine, ScriptObject* clip, std::string_
     stream->url = parseUrl(resolveUrl(baseUrlOf(player_, baseClip), url));
     std::string path;
     if (!localFilePath(stream->url, path)) {
-        // Later: HTTP, HTTPS and FTP on worker threads, the clip's variables appended to
-        // GET requests and sent as the body of POST ones.
-        return;
+        // The asking timeline's variables go with a web request: joined to the URL for
+        // GET, as the body for POST.
+        RequestBody body;
+        const uint8_t method = flags & kLoadMethodMask;
+        ScriptObject* asking = baseClip ? baseClip : player_.scripts().clipObject(player_.rootMovie().clip);
+        const std::string query = method != 0 && asking ? clipVariablesQuery(engine, asking) : std::string();
+        if (method == 1 && !query.empty()) stream->url = parseUrl(getRequestUrl(stream->url.text, query));
+        body.post = method == 2 && !query.empty();
+        if (body.post) body.data = query;
+        if (!startNetwork(*stream, body)) return;
     }
     streams_.push_back(std::move(stream));
 }
@@ -147,25 +156,33 @@ bool LoadRequests::openPage(ScriptObject* clip, std::string_view url, std::strin
     return true;
 }
 
-bool LoadRequests::loadData(ScriptObject* object, std::string_view url) {
-    return loadInto(object, url, LoadConsumer::loadVars);
+bool LoadRequests::loadData(ScriptObject* object, std::string_view url, const RequestBody& body) {
+    return loadInto(object, url, LoadConsumer::loadVars, body);
 }
 
 bool LoadRequests::loadSound(ScriptObject* object, std::string_view url) {
-    return loadInto(object, url, LoadConsumer::sound);
+    return loadInto(object, url, LoadConsumer::sound, {});
 }
 
-bool LoadRequests::loadInto(ScriptObject* object, std::string_view url, LoadConsumer consumer) {
+bool LoadRequests::postOnly(std::string_view url, const RequestBody& body) {
+    if (streams_.size() >= kMaxPendingLoads) return false;
+    // A stream without an object: once the server has answered, it ends unread.
+    auto stream = std::make_unique<UrlStream>();
+    stream->consumer = LoadConsumer::loadVars;
+    stream->url = parseUrl(resolveUrl(baseUrlOf(player_, nullptr), url));
+    if (!startNetwork(*stream, body)) return false;
+    streams_.push_back(std::move(stream));
+    return true;
+}
+
+bool LoadRequests::loadInto(ScriptObject* object, std::string_view url, LoadConsumer consumer,
+                            const RequestBody& body) {
     if (!object || streams_.size() >= kMaxPendingLoads) return false;
     auto stream = std::make_unique<UrlStream>();
     stream->consumer = consumer;
     stream->url = parseUrl(resolveUrl(baseUrlOf(player_, nullptr), url));
     std::string path;
-    if (!localFilePath(stream->url, path)) {
-        // Later: HTTP, HTTPS and FTP on worker threads, with the object's request headers
-        // and POST bodies.
-        return false;
-    }
+    if (!localFilePath(stream->url, path) && !startNetwork(*stream, body)) return false;
     stream->dataObject = ScriptValue::retainObject(object);
     streams_.push_back(std::move(stream));
     return true;
@@ -181,22 +198,26 @@ void LoadRequests::pump(size_t byteBudget) {
         const std::string& base = request.baseUrl.empty() ? player_.rootMovie().url : request.baseUrl;
         stream->url = parseUrl(resolveUrl(base, request.url));
         stream->requestedUrl = request.url;
+        startNetwork(*stream, {});
         streams_.push_back(std::move(stream));
     }
     player_.libraryRequests.clear();
+    if (network.waitForPieces) network.await(streams_, byteBudget);
+    else network.drain(streams_);
     // Completing a movie in level 0 runs its first actions, which may ask for more: the
     // new streams wait for the next pump.
     const size_t count = streams_.size();
     for (size_t i = 0; i < count && i < streams_.size(); ++i) {
         UrlStream& stream = *streams_[i];
         if (!stream.finished && !stream.begun) begin(stream);
-        if (!stream.finished) feed(stream, byteBudget);
+        if (!stream.finished && stream.begun) feed(stream, byteBudget);
     }
     // LoadVars objects hear their streams' end once the list is settled: their onData
     // may ask for more, which waits for the next pump.
     std::vector<std::unique_ptr<UrlStream>> ended;
     for (auto& stream : streams_) {
         if (stream->finished && stream->loader.isObject()) loaderEvents_.ended(*stream, fedMovie(*stream));
+        if (stream->finished) network.release(*stream);
         if (stream->finished && stream->dataObject.isObject()) ended.push_back(std::move(stream));
     }
     streams_.erase(std::remove_if(streams_.begin(), streams_.end(),
@@ -206,7 +227,17 @@ void LoadRequests::pump(size_t byteBudget) {
     for (auto& stream : ended) deliverData(*stream);
 }
 
+bool LoadRequests::startNetwork(UrlStream& stream, const RequestBody& body) {
+    if (!isNetworkUrl(stream.url)) return false;
+    // A movie stops at its own length; text and sounds at the limit local files have.
+    const bool movie = stream.consumer == LoadConsumer::movieIntoLevel ||
+                       stream.consumer == LoadConsumer::movieIntoClip || stream.consumer == LoadConsumer::library;
+    return network.start(stream, body, movie ? INT32_MAX : kMaxVariableText + 1);
+}
+
 void LoadRequests::begin(UrlStream& stream) {
+    // A network stream begins once the server has answered with the body.
+    if (stream.network.id != 0 && !networkAnswered(stream)) return;
     stream.begun = true;
     if (stream.consumer == LoadConsumer::movieIntoClip && stream.url.text.empty()) {
         placeClipMovie(stream);
@@ -214,11 +245,13 @@ void LoadRequests::begin(UrlStream& stream) {
         return;
     }
     std::string path;
-    if (!localFilePath(stream.url, path) || !stream.file.open(path)) {
-        stream.finished = true;
-        return;
+    if (stream.network.id == 0) {
+        if (!localFilePath(stream.url, path) || !stream.file.open(path)) {
+            stream.finished = true;
+            return;
+        }
+        stream.bytesTotal = stream.file.size();
     }
-    stream.bytesTotal = stream.file.size();
     if (stream.dataObject.isObject()) reportProgress(stream);
     if (stream.consumer == LoadConsumer::library) {
         MovieStream* library = player_.newLibrary(stream.level);
@@ -266,7 +299,10 @@ void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
     size_t left = byteBudget > 0 ? byteBudget : SIZE_MAX;
     bool ended = false;
     while (left > 0) {
-        const int64_t got = stream.file.read(block.data(), std::min(left, block.size()));
+        const size_t wanted = std::min(left, block.size());
+        const int64_t got = stream.network.id != 0 ? network.read(stream, block.data(), wanted)
+                                                   : stream.file.read(block.data(), wanted);
+        if (got == kStreamWaiting) break;
         if (got < 0) {
             stream.finished = true;
             break;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "player/loader_events.h"
+#include "player/network_loads.h"
 #include "player/url_stream.h"
 #include "script/interpreter/script_bridges.h"
 
@@ -48,10 +49,12 @@ public:
     // Text for a LoadVars object from url, resolved against the root movie's URL: the
     // object's onData method hears it, or undefined when it cannot be read. False when
     // the request is refused.
-    bool loadData(ScriptObject* object, std::string_view url);
+    bool loadData(ScriptObject* object, std::string_view url, const RequestBody& body = {});
     // An MP3 file for a Sound object from url, resolved like loadData: the object hears
     // its progress and its arrival. False when the request is refused.
     bool loadSound(ScriptObject* object, std::string_view url);
+    // Sends body to a web URL and drops the reply; false when refused.
+    bool postOnly(std::string_view url, const RequestBody& body);
     // A web page for a browser window, resolved against the URL of the clip's movie (the
     // root movie's without a clip); false when refused.
     bool openPage(ScriptObject* clip, std::string_view url, std::string_view window);
@@ -70,11 +73,18 @@ public:
     void pump(size_t byteBudget);
     bool idle() const { return streams_.empty(); }
 
+    // Web and FTP requests on worker threads.
+    NetworkLoads network;
+    // Moves what the workers posted into their streams; the next pump feeds it.
+    void takeNetworkPieces() { network.drain(streams_); }
+
 private:
     // The clip a load target names from the clip `from` (level 0 without one), with its
     // level number when it is a level root, else its dot-form path; null when none.
     ScriptObject* targetClip(ScriptObject* from, std::string_view target, int32_t& level, std::string& clipPath);
-    bool loadInto(ScriptObject* object, std::string_view url, LoadConsumer consumer);
+    bool loadInto(ScriptObject* object, std::string_view url, LoadConsumer consumer, const RequestBody& body);
+    // Starts a web or FTP stream; false when the URL is no such one or it cannot start.
+    bool startNetwork(UrlStream& stream, const RequestBody& body);
     void begin(UrlStream& stream);
     // Puts a new movie in place of the stream's clip; false when the clip is gone.
     bool placeClipMovie(UrlStream& stream);

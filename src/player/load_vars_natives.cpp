@@ -21,6 +21,9 @@ namespace {
 
 enum LoadVarsMethod : uint32_t { kLoad = 0, kSend = 1, kSendAndLoad = 2, kDecode = 3 };
 
+// Custom header pairs sent at most.
+constexpr uint32_t kMaxRequestHeaders = 256;
+
 void setHidden(ScriptEngine& engine, ScriptObject* object, std::string_view name, const ScriptValue& value) {
     AtomRef atom = AtomRef::adopt(internText(engine.atoms, name));
     if (atom.get()) setMember(engine, object, atom.get(), value, kPropertyNotEnumerated);
@@ -28,12 +31,35 @@ void setHidden(ScriptEngine& engine, ScriptObject* object, std::string_view name
 
 // Starts reading url into the object: nothing loaded yet, the total unknown. The state
 // members are hidden so that the object's own variables are all it sends.
-bool startLoad(Player& player, ScriptObject* object, std::string_view url) {
+bool startLoad(Player& player, ScriptObject* object, std::string_view url, const RequestBody& body = {}) {
     ScriptEngine& engine = player.scripts().engine;
     setHidden(engine, object, "loaded", ScriptValue::boolean(false));
     setHidden(engine, object, "_bytesLoaded", ScriptValue::number(0));
     setHidden(engine, object, "_bytesTotal", ScriptValue());
-    return player.scripts().loads().loadData(object, url);
+    return player.scripts().loads().loadData(object, url, body);
+}
+
+ScriptValue memberOf(ScriptEngine& engine, ScriptObject* object, std::string_view name) {
+    AtomRef atom = AtomRef::adopt(internText(engine.atoms, name));
+    return atom.get() ? getMember(engine, object, atom.get(), false) : ScriptValue();
+}
+
+// The body of a POST of the object's variables: its contentType and the name, value
+// pairs of its _customHeaders list.
+RequestBody postBody(ScriptEngine& engine, ScriptObject* self, std::string query) {
+    RequestBody body;
+    body.post = !query.empty();
+    body.data = std::move(query);
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (ScriptObject* list = referencedObject(engine, memberOf(engine, self, "_customHeaders"))) {
+        const uint32_t count = std::min<uint32_t>(listLength(engine, list), 2 * kMaxRequestHeaders);
+        for (uint32_t i = 0; i + 1 < count; i += 2) {
+            headers.emplace_back(convertToString(engine, listElement(engine, list, i)),
+                                 convertToString(engine, listElement(engine, list, i + 1)));
+        }
+    }
+    body.contentType = postContentType(convertToString(engine, memberOf(engine, self, "contentType")), headers);
+    return body;
 }
 
 // The object's variables as its toString method writes them.
@@ -55,17 +81,18 @@ bool sendVariables(NativeCall& call, Player& player, ScriptObject* self) {
     if (scriptStopped(engine)) return false;
     const std::string target = get ? getRequestUrl(url, query) : url;
     if (call.method == kSend) {
-        // Later: POST bodies for the browser window, and the reply of a POST to a web
-        // server shown there.
-        if (!get) return false;
-        return player.scripts().loads().openPage(nullptr, target, convertToString(engine, call.arg(1)));
+        if (get) return player.scripts().loads().openPage(nullptr, target, convertToString(engine, call.arg(1)));
+        // A browser cannot be handed a POST: the player sends it. Later: the reply shown
+        // in the named browser window.
+        const RequestBody body = postBody(engine, self, query);
+        return !scriptStopped(engine) && player.scripts().loads().postOnly(url, body);
     }
     ScriptObject* receiver = referencedObject(engine, call.arg(1));
     if (!receiver) return false;
-    // A local file takes no body: it is read like a load. Later: the body of POST
-    // requests to web servers, sent with postContentType of contentType and the
-    // _customHeaders pairs.
-    return startLoad(player, receiver, target);
+    // A local file takes no body: it is read like a load.
+    if (get) return startLoad(player, receiver, target);
+    const RequestBody body = postBody(engine, self, query);
+    return !scriptStopped(engine) && startLoad(player, receiver, target, body);
 }
 
 // Headers a movie may not set: the server's and the connection's own.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "movie/parsed_url.h"
+#include "player/network_loads.h"
 #include "platform/local_file_stream.h"
 #include "script/values/script_value.h"
 
@@ -37,6 +38,7 @@ struct UrlStream {
     MovieStream* clipMovie = nullptr;
     const TimelineThread* clipTimeline = nullptr;
     LocalFileStream file;
+    NetworkPieces network;  // web and FTP streams
     int64_t bytesLoaded = 0;
     int64_t bytesTotal = -1;  // -1 while unknown
     std::string text;         // variable text or sound bytes arrived so far

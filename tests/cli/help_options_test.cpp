@@ -53,7 +53,7 @@ std::string sampleValue(const std::string& placeholder) {
     const std::map<std::string, std::string> samples = {
         {"N", "3"},         {"K", "64"},      {"FILE", "out.png"},      {"DIR", "frames"},
         {"WxH", "40x30"},   {"NAME", "LOW"},  {"abort|continue", "continue"},
-        {"TIME", "2004-03-02T09:05:07+01:00"},
+        {"TIME", "2004-03-02T09:05:07+01:00"}, {"MS", "500"},
     };
     auto found = samples.find(placeholder);
     return found == samples.end() ? std::string() : found->second;

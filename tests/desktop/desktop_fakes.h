@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/stage_engine.h"
@@ -153,13 +155,31 @@ public:
         quitCode = code;
         quitCalls++;
     }
-    void postToLoop(LoopCallback, void*) override {}
+    // Kept until runPosted; any thread may post.
+    void postToLoop(LoopCallback callback, void* data) override {
+        std::lock_guard<std::mutex> guard(postLock);
+        posts.emplace_back(callback, data);
+    }
+    size_t postCount() {
+        std::lock_guard<std::mutex> guard(postLock);
+        return posts.size();
+    }
+    void runPosted() {
+        std::vector<std::pair<LoopCallback, void*>> waiting;
+        {
+            std::lock_guard<std::mutex> guard(postLock);
+            waiting.swap(posts);
+        }
+        for (auto& [callback, data] : waiting) callback(data);
+    }
     uint32_t startTimer(int32_t intervalMs, LoopCallback, void*) override {
         timerIntervals.push_back(intervalMs);
         return static_cast<uint32_t>(timerIntervals.size());
     }
     void stopTimer(uint32_t) override { stoppedTimers++; }
 
+    std::mutex postLock;
+    std::vector<std::pair<LoopCallback, void*>> posts;
     FakeWindow* window = nullptr;
     FakeDialogs fakeDialogs;
     FakeClipboard fakeClipboard;

@@ -182,7 +182,7 @@ TEST(MovieStageAdapterScripts, MouseHideAndShowChooseTheCursor) {
 
 TEST_F(MovieStageAdapterTest, UnreadableLocationsLeaveAnEmptyStage) {
     EXPECT_FALSE(adapter.openMovieLocation(dir.file("missing.vxb")));
-    EXPECT_FALSE(adapter.openMovieLocation("http://example.test/movie.vxb"));
+    EXPECT_FALSE(adapter.openMovieLocation("rtmp://example.test/movie"));
     EXPECT_FALSE(adapter.openMovieLocation(write({'X', 'Y', 'Z', 6, 8, 0, 0, 0})));
     EXPECT_FALSE(adapter.playerFacts().loaded);
     EXPECT_EQ(adapter.tick(), 0);

@@ -152,13 +152,13 @@ TEST_F(LoadVarsTest, AddRequestHeaderAppendsPairsAndArraysToAHiddenList) {
     EXPECT_EQ(player.traced, "X-A,1,Accept,text/plain,X-B,2\n\n");
 }
 
-TEST_F(LoadVarsTest, SendWithGetOpensThePageWithTheVariablesAndPostWaits) {
+TEST_F(LoadVarsTest, SendWithGetOpensThePageWithTheVariablesAndPostsNoFile) {
     play({newLoadVars("v") + test::let("v.y", test::num(2)) + test::let("v.x", test::num(1)) +
           test::show(joined({test::call("v", "send", {test::str("http://h.example/s.php"), test::str("_blank"),
                                                      test::str("get")}),
                              test::call("v", "send", {test::str("http://h.example/s.php?a=b"), test::str("w"),
                                                      test::str("GET")}),
-                             test::call("v", "send", {test::str("http://h.example/s.php"), test::str("_blank")}),
+                             test::call("v", "send", {test::str("s.php"), test::str("_blank")}),
                              test::call("v", "send", {test::str("vars.txt"), test::str("_blank"), test::str("GET")})}))});
     EXPECT_EQ(player.traced, "true|true|false|false\n");
     EXPECT_EQ(player.pages, (std::vector<std::string>{"http://h.example/s.php?x=1&y=2 _blank",
