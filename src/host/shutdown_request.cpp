@@ -2,6 +2,7 @@
 
 #include "movie/parsed_url.h"
 #include "platform/discarded_request.h"
+#include "platform/network_transfers.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "script/objects/object_members.h"
@@ -13,8 +14,6 @@
 namespace vexa {
 
 namespace {
-
-constexpr std::string_view kAgent = "Korrin Vexa";
 
 ScriptValue memberOf(ScriptEngine& engine, ScriptObject* object, std::string_view name) {
     AtomRef atom = AtomRef::adopt(internText(engine.atoms, name));
@@ -40,7 +39,7 @@ void sendShutdownRequest(Player& player) {
     for (char c : parsed.text) {
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return;  // no line of its own
     }
-    sendDiscardedRequest(parsed.text, kAgent);
+    sendDiscardedRequest(parsed.text, kUserAgent);
 }
 
 }  // namespace vexa

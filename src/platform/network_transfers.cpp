@@ -232,7 +232,7 @@ void NetworkTransfers::run(Worker& worker) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Larger pieces: fewer posts to the caller's queue.
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kPieceBytes);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Korrin Vexa");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

@@ -15,6 +15,9 @@
 
 namespace vexa {
 
+// The agent every request of the player names.
+inline constexpr char kUserAgent[] = "Korrin Vexa";
+
 struct NetworkRequest {
     std::string url;
     bool post = false;
