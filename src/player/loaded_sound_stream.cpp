@@ -4,6 +4,7 @@
 
 #include "player/player.h"
 #include "sound/mp3_file.h"
+#include "sound/sound_format.h"
 
 namespace vexa {
 
@@ -52,7 +53,12 @@ StreamFetch LoadedSoundStream::fetchBlock(StreamBlock& block) {
     }
     if (readPos_ < 0) readPos_ = framesStart();
     Mp3FrameHeader frame;
-    const int32_t at = nextFrame(readPos_, frame);
+    int32_t at = nextFrame(readPos_, frame);
+    for (; at >= 0 && framesToSkip_ > 0; at = nextFrame(readPos_, frame)) {
+        readPos_ = at + frame.length;
+        --framesToSkip_;
+        skippedSamples += int64_t{frame.samples} << soundRateShift(mp3SoundFormat(frame));
+    }
     if (at < 0) {
         if (complete_) return StreamFetch::Finished;
         waiting_ = true;

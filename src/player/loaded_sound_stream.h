@@ -24,6 +24,13 @@ public:
     // until the first whole frame is there.
     bool header(SoundDef& header) const;
 
+    // The file's bytes so far.
+    std::string_view bytes() const { return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()}; }
+    bool complete() const { return complete_; }
+    // The first count frames are passed over (as they arrive) before blocks are handed
+    // out; their samples count in skippedSamples.
+    void skipFrames(int64_t count) { framesToSkip_ = count; }
+
     StreamFetch fetchBlock(StreamBlock& block) override;
 
     // The mixer's stream id while it plays, 0 before.
@@ -43,6 +50,7 @@ private:
     std::vector<uint8_t> bytes_;
     std::vector<uint8_t> block_;  // the frame handed out last, kept while it plays
     int32_t readPos_ = -1;        // the next frame's search start; -1 before the first
+    int64_t framesToSkip_ = 0;
     bool complete_ = false;
     bool waiting_ = false;        // the output starved: wait out the buffer time
     uint32_t starvedAt_ = 0;

@@ -184,23 +184,26 @@ DisplayObject* soundOwner(Player& player, const SoundObjectState& state) {
 }
 
 // A sound loaded as a stream starts its stream again at the frame of the offset (in
-// seconds), once its file has arrived.
-// Later: also while the file is still arriving (the stream keeps its bytes so far).
+// seconds): from the file, or while it still arrives from the bytes so far, passing over
+// the frames before the offset as they come. Before its first frame has come it starts
+// with that frame, as it would anyway.
 void restartStream(Player& player, SoundObjectState& state, int32_t number, double offset) {
-    if (!state.loaded.data) return;
-    dropStream(player, state);
-    state.stream = std::make_unique<LoadedSoundStream>(player);
-    LoadedSoundStream& stream = *state.stream;
-    const auto* bytes = reinterpret_cast<const char*>(state.loadedBytes.data());
-    stream.arrived(std::string_view(bytes, state.loadedBytes.size()), true);
-    SoundDef header;
-    if (!stream.header(header) || header.sampleCount == 0) return;
-    const double rate = 44100 >> soundRateShift(header.format);
-    const double frames = offset > 0 ? std::floor(std::min(offset * rate / header.sampleCount, 2147483647.0)) : 0;
-    StreamBlock skipped;
-    for (double frame = 0; frame < frames && stream.fetchBlock(skipped) == StreamFetch::Block; ++frame) {
-        stream.skippedSamples += int64_t{header.sampleCount} << soundRateShift(header.format);
+    auto next = std::make_unique<LoadedSoundStream>(player);
+    if (state.loaded.data) {
+        const auto* bytes = reinterpret_cast<const char*>(state.loadedBytes.data());
+        next->arrived(std::string_view(bytes, state.loadedBytes.size()), true);
+    } else if (state.stream) {
+        next->arrived(state.stream->bytes(), state.stream->complete());
+    } else {
+        return;
     }
+    SoundDef header;
+    if (!next->header(header) || header.sampleCount == 0) return;
+    dropStream(player, state);
+    state.stream = std::move(next);
+    LoadedSoundStream& stream = *state.stream;
+    const double rate = 44100 >> soundRateShift(header.format);
+    stream.skipFrames(offset > 0 ? static_cast<int64_t>(std::min(offset * rate / header.sampleCount, 2147483647.0)) : 0);
     stream.channel = player.soundMixer.startStream(header, stream, 0, soundOwner(player, state), state.self, number);
 }
 

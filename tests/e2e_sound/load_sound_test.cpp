@@ -275,6 +275,51 @@ TEST(LoadSound, StartingAStreamedSoundPlaysItsStreamAgainFromTheOffsetsFrame) {
     EXPECT_LT(bestAt, (file.lastByteTick + 2) * perTick);
 }
 
+// Started again while the file still arrives: the stream begins anew from the bytes so
+// far, passing over the frames before the offset as they come, long before the last byte.
+TEST(LoadSound, AStreamedSoundStartedWhileItArrivesPassesOverTheFramesBeforeTheOffset) {
+    const SlowFile file = slowFile();
+    ASSERT_GT(file.frames, 0);
+    // The first tick that has more than 3000 bytes starts the sound half a second in.
+    const std::string restartOnce = R"(
+        push "_root" getVariable push "onEnterFrame"
+        defineFunction "" () {
+            push "done" getVariable if skip
+    )" + call("s", "getBytesLoaded") + R"(
+            push 3000 greater not if skip
+            push "done", true setVariable
+    )" + show(str("restart")) + run(call("s", "start", {num(0.5)})) + R"(
+          skip:
+        }
+        setMember
+    )";
+    const LoadRun restarted =
+        playWithFile(file.bytes,
+                     let("s", test::newObjectText("Sound", {})) + restartOnce +
+                         run(call("s", "loadSound", {str("tune.mp3"), "push true\n"})),
+                     kSlowTicks, kSlow);
+    EXPECT_EQ(restarted.trace, "restart\n");
+    const LoadRun whole = playWhole(file);
+    const int64_t perTick = 3675;
+    const int64_t buffer = 2048;
+    const int64_t wholeStart = startBuffer(whole.samples, buffer);
+    ASSERT_GE(wholeStart, 0);
+    // Frame 19 on (half a second of 1152-sample frames), past the first buffer that fades
+    // in and the 3 frames that lack the bytes before them.
+    const int64_t skip = buffer + 3 * 1152;
+    const int64_t length = 20000;
+    const std::vector<int16_t> expected = leftChannel(whole.samples, wholeStart + 19 * 1152 + skip, length);
+    ASSERT_EQ(expected.size(), size_t(length));
+    double best = 1;
+    int64_t bestAt = -1;
+    for (int64_t at = 0; at + skip + length < int64_t(restarted.samples.size() / 2); at += buffer) {
+        const double error = test::relativeError(leftChannel(restarted.samples, at + skip, length), expected);
+        if (error < best) best = error, bestAt = at;
+    }
+    EXPECT_LT(best, kMp3Tolerance);
+    EXPECT_LT(bestAt, (file.lastByteTick - 5) * perTick);
+}
+
 TEST(LoadSound, AFileThatCannotBeReadOrIsNoMp3FailsTheLoad) {
     const std::string text = let("s", test::newObjectText("Sound", {})) + handlers(run(call("this", "start"))) +
                              run(call("s", "loadSound", {str("tune.mp3")})) + let("t", test::newObjectText("Sound", {})) +
