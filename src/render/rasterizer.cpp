@@ -137,6 +137,18 @@ void Rasterizer::flushIfDirty() {
     blendsOverTarget = true;
 }
 
+void Rasterizer::fillClip(Paint& paint) {
+    if (format_ && rows_ > 0) {
+        if (paint.preparedFormat != paintKey()) preparePaint(paint, *this);
+        for (int32_t row = pixelClip_.ymin; row < pixelClip_.ymax; ++row) {
+            context_.row = row;
+            paint.directSpan(paint, context_, pixelClip_.xmin, pixelClip_.xmax);
+        }
+    }
+    resetBuckets();
+    blendsOverTarget = true;
+}
+
 // ---- Edges -------------------------------------------------------------------------
 
 void Rasterizer::setupEdge(ActiveEdge& a, const Edge& e, int32_t y) const {

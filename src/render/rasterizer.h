@@ -82,6 +82,10 @@ public:
     void render();
     // Renders when anything was bucketed, then starts over blending with what was drawn.
     void flushIfDirty();
+    // Writes an opaque paint over every pixel of the clip with its direct span, the bytes
+    // render() gives for that paint alone toggled at the clip's sides, without scanning;
+    // then starts over blending with what was drawn, as flushIfDirty does.
+    void fillClip(Paint& paint);
 
     const RenderTarget& target() const { return target_; }
     int32_t targetFormat() const { return target_.format; }

@@ -34,11 +34,16 @@ EdgeBuilder builderFor(StageView& view, ShapeEdges& out, Paint* paint, uint8_t r
     return builder;
 }
 
-// One opaque paint toggled by two edges at the sides of the rasterizer's clip.
-void buildBackground(StageView& view, ShapeEdges& out, PackedRGBA color) {
+// The background's opaque paint; its edges are added only when an instance is scanned
+// with it (addBackgroundEdges).
+Paint* backgroundPaint(StageView& view, ShapeEdges& out, PackedRGBA color) {
     Paint* paint = newPaint(view.pools, out);
-    if (!paint) return;
-    paint->color = opaqueColor(redOf(color), greenOf(color), blueOf(color));
+    if (paint) paint->color = opaqueColor(redOf(color), greenOf(color), blueOf(color));
+    return paint;
+}
+
+// Two edges at the sides of the rasterizer's clip toggle the background paint.
+void addBackgroundEdges(StageView& view, ShapeEdges& out, Paint* paint) {
     const Rect& clip = view.rasterizer.subClip();
     EdgeBuilder builder = builderFor(view, out, paint, kRuleToggleOne);
     addEdge(builder, curveFromLine({clip.xmin, clip.ymin}, {clip.xmin, clip.ymax}));
@@ -60,9 +65,32 @@ void buildFocusRect(StageView& view, ShapeEdges& out) {
     addRectanglePath(builder, r.xmin, r.ymax - t, r.xmax, r.ymax);
 }
 
+// The background is the bottom instance. While nothing has been added above it, it is
+// held back: when the first drawing is a flush (text from the glyph cache, or the end
+// of the rectangle), the opaque background covers whole pixels of the clip alone and is
+// written as a plain fill of the same bytes; otherwise it is added first and scanned
+// with the instances, which keeps their edge pixels mixed with it exactly.
 class Composer {
 public:
-    explicit Composer(StageView& view) : view_(view), rasterizer_(view.rasterizer), clip_(view.rasterizer.subClip()) {}
+    Composer(StageView& view, ShapeEdges& background)
+        : view_(view), rasterizer_(view.rasterizer), clip_(view.rasterizer.subClip()), background_(background),
+          backgroundHeld_(background.paints != nullptr) {}
+
+    void addInstance(Edge* edges, Paint* paints, Paint* clipRef) {
+        addHeldBackground();
+        rasterizer_.addInstance(edges, paints, clipRef);
+    }
+
+    // Draws everything added so far; what follows blends over it.
+    void flush() {
+        if (backgroundHeld_ && view_.fillsBackground) {
+            backgroundHeld_ = false;
+            rasterizer_.fillClip(*background_.paints);
+        } else {
+            addHeldBackground();
+            rasterizer_.flushIfDirty();
+        }
+    }
 
     // Children bottom to top. A child with a clip depth starts a mask layer that clips
     // every following sibling up to that depth; a mask inside a layer nests in it.
@@ -99,14 +127,21 @@ private:
         cxformConcat(cx, node.colorTransform);
         if (!clipRef && drawsFromGlyphCache(view_, node, matrix, cx)) {
             // Everything below is drawn first; the glyph masks compose over it.
-            rasterizer_.flushIfDirty();
+            flush();
             drawFromGlyphCache(view_, node, matrix, cx);
         } else {
             const ShapeEdges* shape = ensureInstanceEdges(view_, node, matrix, cx);
-            if (shape && shape->edges) rasterizer_.addInstance(shape->edges, shape->paints, clipRef);
+            if (shape && shape->edges) addInstance(shape->edges, shape->paints, clipRef);
         }
         node.inRenderCache = 1;
         if (node.firstChild) drawChildren(node, matrix, cx, clipRef);
+    }
+
+    void addHeldBackground() {
+        if (!backgroundHeld_) return;
+        backgroundHeld_ = false;
+        addBackgroundEdges(view_, background_, background_.paints);
+        rasterizer_.addInstance(background_.edges, background_.paints, nullptr);
     }
 
     // Adds a mask instance at its full matrix (clipped by the enclosing layer): a layer's
@@ -117,7 +152,7 @@ private:
         Paint* mask = ensureMaskEdges(view_, node, matrix);
         if (!mask) return nullptr;
         const ShapeEdges& shape = node.renderCache->shape;
-        rasterizer_.addInstance(shape.edges, shape.paints, enclosing ? enclosing : clipEndMarker());
+        addInstance(shape.edges, shape.paints, enclosing ? enclosing : clipEndMarker());
         node.inRenderCache = 1;
         return mask;
     }
@@ -125,6 +160,8 @@ private:
     StageView& view_;
     Rasterizer& rasterizer_;
     const Rect clip_;
+    ShapeEdges& background_;
+    bool backgroundHeld_;
 };
 
 void composeRect(StageView& view, const Rect& pixels) {
@@ -133,18 +170,15 @@ void composeRect(StageView& view, const Rect& pixels) {
     rasterizer.resetBuckets();
     ShapeEdges background, focus;
     PackedRGBA color = view.list->backgroundColor;
-    if (color != 0) {
-        buildBackground(view, background, color);
-        rasterizer.addInstance(background.edges, background.paints, nullptr);
-    } else {
-        rasterizer.blendsOverTarget = true;
-    }
-    Composer(view).drawChildren(view.list->root, view.stageMatrix, ColorTransform{}, nullptr);
+    if (color != 0) backgroundPaint(view, background, color);
+    else rasterizer.blendsOverTarget = true;
+    Composer composer(view, background);
+    composer.drawChildren(view.list->root, view.stageMatrix, ColorTransform{}, nullptr);
     if (!view.focusRect.isEmpty()) {
         buildFocusRect(view, focus);
-        rasterizer.addInstance(focus.edges, focus.paints, nullptr);
+        composer.addInstance(focus.edges, focus.paints, nullptr);
     }
-    rasterizer.render();
+    composer.flush();
     releaseShapeEdges(view.pools, background);
     releaseShapeEdges(view.pools, focus);
 }

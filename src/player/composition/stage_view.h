@@ -57,6 +57,9 @@ public:
     GlyphCache glyphs;
     CoverageCanvas coverage;
     bool cacheGlyphs = true;  // false: every glyph is filled from its outline
+    // The background drawn alone in a rectangle is written as a plain fill; false: it
+    // is always scanned by the rasterizer.
+    bool fillsBackground = true;
 
     RenderTarget target;
     bool hasTarget = false;
