@@ -70,9 +70,7 @@ struct TransferState {
 
 }  // namespace
 
-NetworkTransfers::NetworkTransfers() {
-    std::call_once(curlStarted, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+NetworkTransfers::NetworkTransfers() = default;
 
 NetworkTransfers::~NetworkTransfers() { cancelAll(); }
 
@@ -82,6 +80,9 @@ void NetworkTransfers::setPosted(std::function<void()> posted) {
 }
 
 uint32_t NetworkTransfers::start(NetworkRequest request) {
+    // libcurl and its TLS libraries start on the first request, not with every player:
+    // most runs load nothing from the network.
+    std::call_once(curlStarted, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     reapFinished();
     auto worker = std::make_unique<Worker>();
     worker->request = std::move(request);

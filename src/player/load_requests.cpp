@@ -295,13 +295,17 @@ void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
         stream.finished = true;  // the level, library or clip went meanwhile
         return;
     }
-    std::vector<uint8_t> block(kLocalReadBlock);
+    // Network bytes are used where they lie in the received pieces; a file's are read
+    // into a block.
+    const bool fromNetwork = stream.network.id != 0;
+    std::vector<uint8_t> block(fromNetwork ? 0 : kLocalReadBlock);
     size_t left = byteBudget > 0 ? byteBudget : SIZE_MAX;
     bool ended = false;
     while (left > 0) {
-        const size_t wanted = std::min(left, block.size());
-        const int64_t got = stream.network.id != 0 ? network.read(stream, block.data(), wanted)
-                                                   : stream.file.read(block.data(), wanted);
+        const size_t wanted = std::min(left, kLocalReadBlock);
+        const uint8_t* bytes = block.data();
+        const int64_t got =
+            fromNetwork ? network.take(stream, wanted, bytes) : stream.file.read(block.data(), wanted);
         if (got == kStreamWaiting) break;
         if (got < 0) {
             stream.finished = true;
@@ -314,7 +318,7 @@ void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
         stream.bytesLoaded += got;
         left -= static_cast<size_t>(got);
         if (movie) {
-            movie->pushBytes(block.data(), static_cast<size_t>(got));
+            movie->pushBytes(bytes, static_cast<size_t>(got));
             loaderEvents_.progress(stream, *movie);
             // A movie that is complete or broken needs no more bytes.
             if (movie->complete() || movie->status != kMovieOk) {
@@ -325,7 +329,7 @@ void LoadRequests::feed(UrlStream& stream, size_t byteBudget) {
             stream.finished = true;
             break;
         } else {
-            stream.text.append(reinterpret_cast<const char*>(block.data()), static_cast<size_t>(got));
+            stream.text.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(got));
         }
     }
     if (stream.dataObject.isObject()) reportProgress(stream);

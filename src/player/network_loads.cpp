@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 #include "base/case_compare.h"
 #include "player/url_stream.h"
@@ -138,21 +137,22 @@ void NetworkLoads::release(UrlStream& stream) {
     stream.network.buffered = 0;
 }
 
-int64_t NetworkLoads::read(UrlStream& stream, uint8_t* out, size_t max) {
+int64_t NetworkLoads::take(UrlStream& stream, size_t max, const uint8_t*& bytes) {
     NetworkPieces& network = stream.network;
+    // A piece used up by the last take goes now: its bytes were valid until this call.
+    if (!network.pieces.empty() && network.offset == network.pieces.front().size()) {
+        network.pieces.pop_front();
+        network.offset = 0;
+    }
     if (network.pieces.empty()) {
         if (network.ended) return 0;
         return network.failed ? -1 : kStreamWaiting;
     }
     const std::string& piece = network.pieces.front();
     const size_t count = std::min(max, piece.size() - network.offset);
-    std::memcpy(out, piece.data() + network.offset, count);
+    bytes = reinterpret_cast<const uint8_t*>(piece.data()) + network.offset;
     network.offset += count;
     network.buffered -= count;
-    if (network.offset == piece.size()) {
-        network.pieces.pop_front();
-        network.offset = 0;
-    }
     transfers_.consumed(network.id, count);
     return static_cast<int64_t>(count);
 }

@@ -66,9 +66,10 @@ public:
     void await(std::deque<std::unique_ptr<UrlStream>>& streams, size_t byteBudget);
     // A stream that goes stops its worker.
     void release(UrlStream& stream);
-    // The next bytes of a network stream: the count, 0 at its end, -1 when it failed,
-    // kStreamWaiting while they have not come.
-    int64_t read(UrlStream& stream, uint8_t* out, size_t max);
+    // The next bytes of a network stream, up to max, where they lie in its pieces (valid
+    // until the next take or release of the stream): the count, 0 at its end, -1 when it
+    // failed, kStreamWaiting while they have not come.
+    int64_t take(UrlStream& stream, size_t max, const uint8_t*& bytes);
     // Stops every worker.
     void cancelAll() { transfers_.cancelAll(); }
     NetworkTransfers& transfers() { return transfers_; }

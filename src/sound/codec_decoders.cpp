@@ -1,7 +1,10 @@
 #include "sound/codec_decoders.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -39,6 +42,63 @@ int16_t frameSample(const AVFrame& frame, int32_t channels, int32_t c, int32_t i
     }
 }
 
+// The kit's functions. The kit and the hundred libraries it pulls in cost more to load
+// than the rest of the player's start, and most runs decode no MP3 or Nellymoser sound:
+// it is opened on the first decoder, not at start.
+struct CodecKit {
+    decltype(&av_log_set_level) logSetLevel = nullptr;
+    decltype(&avcodec_find_decoder_by_name) findDecoderByName = nullptr;
+    decltype(&avcodec_find_decoder) findDecoder = nullptr;
+    decltype(&avcodec_alloc_context3) allocContext = nullptr;
+    decltype(&av_packet_alloc) packetAlloc = nullptr;
+    decltype(&av_frame_alloc) frameAlloc = nullptr;
+    decltype(&av_channel_layout_default) channelLayoutDefault = nullptr;
+    decltype(&avcodec_open2) open = nullptr;
+    decltype(&avcodec_flush_buffers) flushBuffers = nullptr;
+    decltype(&avcodec_send_packet) sendPacket = nullptr;
+    decltype(&avcodec_receive_frame) receiveFrame = nullptr;
+    decltype(&av_frame_unref) frameUnref = nullptr;
+    decltype(&av_frame_free) frameFree = nullptr;
+    decltype(&av_packet_free) packetFree = nullptr;
+    decltype(&avcodec_free_context) freeContext = nullptr;
+};
+
+template <typename Function>
+bool resolve(void* library, const char* name, Function& out) {
+    out = library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+    return out != nullptr;
+}
+
+// Opens the kit of the major versions the player was built with; null when it is not
+// there (sounds that need it then stay silent). The libraries stay open for the process.
+const CodecKit* codecKit() {
+    static const CodecKit* kit = [] () -> const CodecKit* {
+        static CodecKit functions;
+        const std::string utilName = "libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR);
+        const std::string codecName = "libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR);
+        void* util = dlopen(utilName.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* codec = util ? dlopen(codecName.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+        const bool ok = resolve(util, "av_log_set_level", functions.logSetLevel) &&
+                        resolve(codec, "avcodec_find_decoder_by_name", functions.findDecoderByName) &&
+                        resolve(codec, "avcodec_find_decoder", functions.findDecoder) &&
+                        resolve(codec, "avcodec_alloc_context3", functions.allocContext) &&
+                        resolve(codec, "av_packet_alloc", functions.packetAlloc) &&
+                        resolve(util, "av_frame_alloc", functions.frameAlloc) &&
+                        resolve(util, "av_channel_layout_default", functions.channelLayoutDefault) &&
+                        resolve(codec, "avcodec_open2", functions.open) &&
+                        resolve(codec, "avcodec_flush_buffers", functions.flushBuffers) &&
+                        resolve(codec, "avcodec_send_packet", functions.sendPacket) &&
+                        resolve(codec, "avcodec_receive_frame", functions.receiveFrame) &&
+                        resolve(util, "av_frame_unref", functions.frameUnref) &&
+                        resolve(util, "av_frame_free", functions.frameFree) &&
+                        resolve(codec, "av_packet_free", functions.packetFree) &&
+                        resolve(codec, "avcodec_free_context", functions.freeContext);
+        if (ok) functions.logSetLevel(AV_LOG_QUIET);
+        return ok ? &functions : nullptr;
+    }();
+    return kit;
+}
+
 // The kit's decoder for one codec, with its packet and frame; empty when the kit has
 // no such decoder or it does not open.
 class CodecSession {
@@ -52,22 +112,23 @@ public:
     // the same samples on every machine).
     bool open(const char* name, AVCodecID id, int32_t rate) {
         close();
-        av_log_set_level(AV_LOG_QUIET);
-        const AVCodec* codec = avcodec_find_decoder_by_name(name);
-        if (!codec) codec = avcodec_find_decoder(id);
+        kit_ = codecKit();
+        if (!kit_) return false;
+        const AVCodec* codec = kit_->findDecoderByName(name);
+        if (!codec) codec = kit_->findDecoder(id);
         if (!codec) return false;
-        context_ = avcodec_alloc_context3(codec);
-        packet_ = av_packet_alloc();
-        frame_ = av_frame_alloc();
+        context_ = kit_->allocContext(codec);
+        packet_ = kit_->packetAlloc();
+        frame_ = kit_->frameAlloc();
         if (!context_ || !packet_ || !frame_) return close();
         context_->sample_rate = rate;
-        av_channel_layout_default(&context_->ch_layout, 1);
-        if (avcodec_open2(context_, codec, nullptr) < 0) return close();
+        kit_->channelLayoutDefault(&context_->ch_layout, 1);
+        if (kit_->open(context_, codec, nullptr) < 0) return close();
         return true;
     }
     bool isOpen() const { return context_ != nullptr; }
     void flush() {
-        if (context_) avcodec_flush_buffers(context_);
+        if (context_) kit_->flushBuffers(context_);
     }
     // Decodes one packet and appends its samples to out, interleaved, with `channels`
     // channels (mono output duplicated, stereo averaged as needed).
@@ -75,8 +136,8 @@ public:
         if (!context_) return;
         packet_->data = const_cast<uint8_t*>(data);
         packet_->size = length;
-        if (avcodec_send_packet(context_, packet_) < 0) return;
-        while (avcodec_receive_frame(context_, frame_) == 0) {
+        if (kit_->sendPacket(context_, packet_) < 0) return;
+        while (kit_->receiveFrame(context_, frame_) == 0) {
             const int32_t have = frame_->ch_layout.nb_channels;
             const int32_t count = have > 0 ? frame_->nb_samples : 0;
             const size_t at = out.size();
@@ -99,18 +160,20 @@ public:
                     }
                 }
             }
-            av_frame_unref(frame_);
+            kit_->frameUnref(frame_);
         }
     }
 
 private:
     bool close() {
-        av_frame_free(&frame_);
-        av_packet_free(&packet_);
-        avcodec_free_context(&context_);
+        if (!kit_) return false;
+        kit_->frameFree(&frame_);
+        kit_->packetFree(&packet_);
+        kit_->freeContext(&context_);
         return false;
     }
 
+    const CodecKit* kit_ = nullptr;
     AVCodecContext* context_ = nullptr;
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
