@@ -152,6 +152,9 @@ struct SlowFile {
 constexpr int64_t kSlowBytesPerTick = 1500;
 constexpr int kSlowTicks = 44;
 const std::vector<std::string> kSlow{"--bytes-per-tick", std::to_string(kSlowBytesPerTick)};
+// Output samples per tick at 12 frames a second, and the output buffer in samples.
+constexpr int64_t kSamplesPerTick = 3675;
+constexpr int64_t kOutputBuffer = 2048;
 
 SlowFile slowFile() {
     const test::EncodedSound mp3 = test::encodeMp3(test::twoTones(88200, 44100), 44100, 1, 64000);
@@ -198,17 +201,15 @@ TEST(LoadSound, AStreamingLoadPlaysItsFirstFramesWhileTheRestArrives) {
     EXPECT_GE(partial, 5) << streamed.trace;
 
     // The streamed sound starts ticks before the last byte; the whole file's after it.
-    const int64_t perTick = 3675;
-    const int64_t buffer = 2048;
-    const int64_t streamStart = startBuffer(streamed.samples, buffer);
-    const int64_t wholeStart = startBuffer(whole.samples, buffer);
+    const int64_t streamStart = startBuffer(streamed.samples, kOutputBuffer);
+    const int64_t wholeStart = startBuffer(whole.samples, kOutputBuffer);
     ASSERT_GE(streamStart, 0);
-    EXPECT_LT(streamStart, (file.lastByteTick - 5) * perTick);
-    EXPECT_GE(wholeStart, (file.lastByteTick - 1) * perTick);
+    EXPECT_LT(streamStart, (file.lastByteTick - 5) * kSamplesPerTick);
+    EXPECT_GE(wholeStart, (file.lastByteTick - 1) * kSamplesPerTick);
     // Past the streamed sound's first buffer, which fades in, both play the same samples.
-    const int64_t length = file.frames * 1152 - buffer;
-    const std::vector<int16_t> a = leftChannel(streamed.samples, streamStart + buffer, length);
-    const std::vector<int16_t> b = leftChannel(whole.samples, wholeStart + buffer, length);
+    const int64_t length = file.frames * 1152 - kOutputBuffer;
+    const std::vector<int16_t> a = leftChannel(streamed.samples, streamStart + kOutputBuffer, length);
+    const std::vector<int16_t> b = leftChannel(whole.samples, wholeStart + kOutputBuffer, length);
     ASSERT_EQ(a.size(), size_t(length));
     ASSERT_EQ(b.size(), size_t(length));
     EXPECT_LT(test::relativeError(a, b), kMp3Tolerance);
@@ -242,6 +243,31 @@ TEST(LoadSound, AStreamingLoadReportsThePositionItHasPlayed) {
     EXPECT_LE(*peak, 2100) << played.trace;
 }
 
+
+// Where a stream started again half a second in (at frame 19 of 1152 samples) plays in
+// the output: the buffer start whose samples best match the whole file's from frame 19,
+// and their relative error. The comparison passes over the first buffer, which fades in,
+// and 3 frames that lack the bytes before them.
+struct RestartMatch {
+    double error = 1;
+    int64_t at = -1;
+};
+RestartMatch findRestart(const LoadRun& restarted, const LoadRun& whole) {
+    RestartMatch match;
+    const int64_t wholeStart = startBuffer(whole.samples, kOutputBuffer);
+    EXPECT_GE(wholeStart, 0);
+    const int64_t skip = kOutputBuffer + 3 * 1152;
+    const int64_t length = 20000;
+    const std::vector<int16_t> expected = leftChannel(whole.samples, wholeStart + 19 * 1152 + skip, length);
+    EXPECT_EQ(expected.size(), size_t(length));
+    if (wholeStart < 0 || expected.size() != size_t(length)) return match;
+    for (int64_t at = 0; at + skip + length < int64_t(restarted.samples.size() / 2); at += kOutputBuffer) {
+        const double error = test::relativeError(leftChannel(restarted.samples, at + skip, length), expected);
+        if (error < match.error) match = {error, at};
+    }
+    return match;
+}
+
 TEST(LoadSound, StartingAStreamedSoundPlaysItsStreamAgainFromTheOffsetsFrame) {
     const SlowFile file = slowFile();
     ASSERT_GT(file.frames, 0);
@@ -252,27 +278,10 @@ TEST(LoadSound, StartingAStreamedSoundPlaysItsStreamAgainFromTheOffsetsFrame) {
                      let("s", test::newObjectText("Sound", {})) + handlers(run(call("this", "start", {num(0.5)}))) +
                          run(call("s", "loadSound", {str("tune.mp3"), "push true\n"})),
                      kSlowTicks, kSlow);
-    const LoadRun whole = playWhole(file);
-    const int64_t perTick = 3675;
-    const int64_t buffer = 2048;
-    const int64_t wholeStart = startBuffer(whole.samples, buffer);
-    ASSERT_GE(wholeStart, 0);
-    // The new stream begins at a buffer after the last byte came; its first buffer fades
-    // in and its first frames lack the bytes before them, so the comparison starts 3
-    // frames later.
-    const int64_t skip = buffer + 3 * 1152;
-    const int64_t length = 20000;
-    const std::vector<int16_t> expected = leftChannel(whole.samples, wholeStart + 19 * 1152 + skip, length);
-    ASSERT_EQ(expected.size(), size_t(length));
-    double best = 1;
-    int64_t bestAt = -1;
-    for (int64_t at = 0; at + skip + length < int64_t(restarted.samples.size() / 2); at += buffer) {
-        const double error = test::relativeError(leftChannel(restarted.samples, at + skip, length), expected);
-        if (error < best) best = error, bestAt = at;
-    }
-    EXPECT_LT(best, kMp3Tolerance);
-    EXPECT_GE(bestAt, (file.lastByteTick - 1) * perTick);
-    EXPECT_LT(bestAt, (file.lastByteTick + 2) * perTick);
+    const RestartMatch match = findRestart(restarted, playWhole(file));
+    EXPECT_LT(match.error, kMp3Tolerance);
+    EXPECT_GE(match.at, (file.lastByteTick - 1) * kSamplesPerTick);
+    EXPECT_LT(match.at, (file.lastByteTick + 2) * kSamplesPerTick);
 }
 
 // Started again while the file still arrives: the stream begins anew from the bytes so
@@ -299,25 +308,9 @@ TEST(LoadSound, AStreamedSoundStartedWhileItArrivesPassesOverTheFramesBeforeTheO
                          run(call("s", "loadSound", {str("tune.mp3"), "push true\n"})),
                      kSlowTicks, kSlow);
     EXPECT_EQ(restarted.trace, "restart\n");
-    const LoadRun whole = playWhole(file);
-    const int64_t perTick = 3675;
-    const int64_t buffer = 2048;
-    const int64_t wholeStart = startBuffer(whole.samples, buffer);
-    ASSERT_GE(wholeStart, 0);
-    // Frame 19 on (half a second of 1152-sample frames), past the first buffer that fades
-    // in and the 3 frames that lack the bytes before them.
-    const int64_t skip = buffer + 3 * 1152;
-    const int64_t length = 20000;
-    const std::vector<int16_t> expected = leftChannel(whole.samples, wholeStart + 19 * 1152 + skip, length);
-    ASSERT_EQ(expected.size(), size_t(length));
-    double best = 1;
-    int64_t bestAt = -1;
-    for (int64_t at = 0; at + skip + length < int64_t(restarted.samples.size() / 2); at += buffer) {
-        const double error = test::relativeError(leftChannel(restarted.samples, at + skip, length), expected);
-        if (error < best) best = error, bestAt = at;
-    }
-    EXPECT_LT(best, kMp3Tolerance);
-    EXPECT_LT(bestAt, (file.lastByteTick - 5) * perTick);
+    const RestartMatch match = findRestart(restarted, playWhole(file));
+    EXPECT_LT(match.error, kMp3Tolerance);
+    EXPECT_LT(match.at, (file.lastByteTick - 5) * kSamplesPerTick);
 }
 
 TEST(LoadSound, AFileThatCannotBeReadOrIsNoMp3FailsTheLoad) {
